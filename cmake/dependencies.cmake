@@ -1,0 +1,24 @@
+# Every dependency comes from a Debian package (tools/deps.sh installs them).
+find_package(PkgConfig REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(glm REQUIRED)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+
+add_library(ss_deps_engine INTERFACE)
+target_link_libraries(ss_deps_engine INTERFACE SQLite::SQLite3 nlohmann_json::nlohmann_json glm::glm PkgConfig::BULLET)
+target_compile_definitions(ss_deps_engine INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+# Bullet's and GLM's headers are not ours to keep warning-free.
+get_target_property(_bullet_inc PkgConfig::BULLET INTERFACE_INCLUDE_DIRECTORIES)
+set_target_properties(PkgConfig::BULLET PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${_bullet_inc}")
+
+if(SS_BUILD_APP)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf)
+  find_package(OpenGL REQUIRED)
+endif()
+if(SS_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(SS_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

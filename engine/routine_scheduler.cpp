@@ -1,0 +1,120 @@
+// Timed routine scheduling. Stopping only marks an entry: a routine may stop itself (by
+// deactivating its own object) while it runs, so frames are destroyed after the pass.
+#include "engine/routine_scheduler.h"
+
+#include "platform/scene.h"
+
+namespace ss {
+
+namespace {
+// A wait of t seconds started at clock c resumes once the clock reaches c + t; the slack
+// absorbs the rounding of summed float deltas (30 frames of 1/60 s are 0.5 s).
+constexpr double kClockSlack = 1e-5;
+}  // namespace
+
+RoutineScheduler::~RoutineScheduler() {
+    for (auto* list : {&entries_, &started_}) {
+        for (Entry& e : *list) e.handle.destroy();
+    }
+}
+
+RoutineId RoutineScheduler::Start(Component& owner, Routine routine, double now, uint64_t frame) {
+    Routine::Handle handle = routine.Release();
+    if (!handle) return {};
+    const RoutineId id{++nextId_};
+    handle.resume();
+    if (handle.done() || !owner.gameObject().activeInHierarchy()) {
+        handle.destroy();
+        return id;
+    }
+    Entry entry{handle, id, Ref<Component>(&owner), &owner.gameObject(), 0.0, 0, false};
+    Schedule(entry, now, frame);
+    (running_ ? started_ : entries_).push_back(entry);
+    return id;
+}
+
+void RoutineScheduler::Schedule(Entry& entry, double now, uint64_t frame) {
+    const RoutineWait& wait = entry.handle.promise().wait;
+    entry.resumeAt = wait.nextFrame ? now : now + static_cast<double>(wait.seconds);
+    entry.startFrame = frame;
+}
+
+bool RoutineScheduler::Resume(Entry& entry, double now, uint64_t frame) {
+    entry.handle.resume();
+    if (entry.handle.done()) return false;
+    Schedule(entry, now, frame);
+    return true;
+}
+
+void RoutineScheduler::Run(double now, uint64_t frame) {
+    running_ = true;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& entry = entries_[i];
+        if (entry.stopped || frame <= entry.startFrame || now + kClockSlack < entry.resumeAt) {
+            continue;
+        }
+        if (!entry.owner) {
+            entry.stopped = true;
+            anyStopped_ = true;
+            continue;
+        }
+        if (!Resume(entry, now, frame)) {
+            entry.stopped = true;
+            anyStopped_ = true;
+        }
+    }
+    running_ = false;
+    if (!started_.empty()) {
+        entries_.insert(entries_.end(), started_.begin(), started_.end());
+        started_.clear();
+    }
+    if (anyStopped_) Compact();
+}
+
+void RoutineScheduler::Compact() {
+    std::erase_if(entries_, [](Entry& e) {
+        if (e.stopped) e.handle.destroy();
+        return e.stopped;
+    });
+    anyStopped_ = false;
+}
+
+void RoutineScheduler::Stop(RoutineId id) {
+    for (auto* list : {&entries_, &started_}) {
+        for (Entry& e : *list) {
+            if (e.id == id) e.stopped = anyStopped_ = true;
+        }
+    }
+}
+
+void RoutineScheduler::StopAllOf(const Component& owner) {
+    for (auto* list : {&entries_, &started_}) {
+        for (Entry& e : *list) {
+            if (e.owner.Get() == &owner) e.stopped = anyStopped_ = true;
+        }
+    }
+}
+
+void RoutineScheduler::StopAllOfObject(const GameObject& object) {
+    for (auto* list : {&entries_, &started_}) {
+        for (Entry& e : *list) {
+            if (e.object == &object) e.stopped = anyStopped_ = true;
+        }
+    }
+}
+
+void RoutineScheduler::StopAll() {
+    for (auto* list : {&entries_, &started_}) {
+        for (Entry& e : *list) e.stopped = anyStopped_ = true;
+    }
+}
+
+size_t RoutineScheduler::runningCount() const {
+    size_t n = 0;
+    for (auto* list : {&entries_, &started_}) {
+        for (const Entry& e : *list) n += e.stopped ? 0 : 1;
+    }
+    return n;
+}
+
+}  // namespace ss

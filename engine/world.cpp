@@ -1,0 +1,535 @@
+// The world: object lifetime, the component lifecycle and the frame loop.
+#include "platform/world.h"
+
+#include <algorithm>
+
+#include "engine/routine_scheduler.h"
+
+namespace ss {
+
+// ---- slot table ------------------------------------------------------------------------
+
+ObjectId SlotTable::Allocate() {
+    if (!free_.empty()) {
+        const uint32_t index = free_.back();
+        free_.pop_back();
+        return {index, generations_[index]};
+    }
+    generations_.push_back(1);
+    return {static_cast<uint32_t>(generations_.size() - 1), 1};
+}
+
+void SlotTable::Free(ObjectId id) {
+    if (!IsAlive(id)) return;
+    uint32_t& generation = generations_[id.index];
+    generation = generation == UINT32_MAX ? 1 : generation + 1;
+    free_.push_back(id.index);
+}
+
+// ---- component types -------------------------------------------------------------------
+
+void ComponentTypes::Add(std::string name, const std::type_info& type, Factory create) {
+    const std::type_index key(type);
+    auto [it, inserted] = byType_.try_emplace(key, Entry{name, create, &type});
+    if (!inserted && !name.empty()) it->second.name = name;
+    if (!name.empty()) byName_.insert_or_assign(std::move(name), key);
+}
+
+const ComponentTypes::Entry* ComponentTypes::Find(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &byType_.at(it->second);
+}
+
+const ComponentTypes::Entry* ComponentTypes::Find(const std::type_info& type) const {
+    auto it = byType_.find(std::type_index(type));
+    return it == byType_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> ComponentTypes::names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, type] : byName_) out.push_back(name);
+    return out;
+}
+
+// ---- templates -------------------------------------------------------------------------
+
+bool ObjectTemplate::Resolve(World& world, std::string_view name, ObjectTemplate& out) {
+    out = world.FindTemplate(name);
+    return static_cast<bool>(out);
+}
+
+// ---- world -----------------------------------------------------------------------------
+
+World::World() : routines_(std::make_unique<RoutineScheduler>()) {
+    objects_.reserve(1024);
+    components_.reserve(2048);
+    pendingStarts_.reserve(256);
+    destroyQueue_.reserve(64);
+    componentDestroyQueue_.reserve(16);
+    scratchObjects_.reserve(64);
+}
+
+World::~World() {
+    tearingDown_ = true;
+    routines_->StopAll();
+    for (auto* list : {&roots_, &templateRoots_}) {
+        while (!list->empty()) DestroyNow(list->back()->gameObject());
+    }
+    routines_.reset();
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+}
+
+void World::AddServiceEntry(std::type_index type, ServicePtr service) {
+    if (services_.erase(type) != 0) std::erase(serviceOrder_, type);
+    services_.emplace(type, std::move(service));
+    serviceOrder_.push_back(type);
+}
+
+void World::AddStageHook(FrameStage stage, std::function<void()> hook) {
+    stageHooks_[static_cast<int>(stage)].push_back(std::move(hook));
+}
+
+void World::Register(Object& object) {
+    object.world_ = this;
+    object.slots_ = &slots_;
+    object.id_ = slots_.Allocate();
+}
+
+std::vector<Transform*>& World::RootList(const Transform& node) {
+    return node.gameObject().isTemplate() ? templateRoots_ : roots_;
+}
+
+GameObject* World::NewObject(std::string name, Transform* parent, bool active, bool isTemplate,
+                             bool wake) {
+    std::unique_ptr<GameObject> owned(new GameObject());
+    GameObject* object = owned.get();
+    Register(*object);
+    object->name_ = std::move(name);
+    object->activeSelf_ = active;
+    object->isTemplate_ = isTemplate || (parent != nullptr && parent->gameObject().isTemplate());
+    object->transform_.parent_ = parent;
+    if (parent != nullptr) {
+        parent->children_.push_back(&object->transform_);
+    } else {
+        (object->isTemplate_ ? templateRoots_ : roots_).push_back(&object->transform_);
+    }
+    object->worldIndex_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    if (wake) OnActiveChanged(*object);
+    return object;
+}
+
+GameObject* World::CreateObject(std::string name, Transform* parent, bool active) {
+    return NewObject(std::move(name), parent, active, false, true);
+}
+
+GameObject* World::CreateTemplate(std::string name) {
+    if (FindTemplate(name)) {
+        log_.Warning("a template named \"" + name + "\" already exists; the new one hides it");
+    }
+    return NewObject(std::move(name), nullptr, true, true, false);
+}
+
+ObjectTemplate World::FindTemplate(std::string_view name) const {
+    // Later templates hide earlier ones of the same name.
+    for (auto it = templateRoots_.rbegin(); it != templateRoots_.rend(); ++it) {
+        if ((*it)->gameObject().name() == name) return ObjectTemplate(&(*it)->gameObject());
+    }
+    return {};
+}
+
+std::vector<std::string> World::templateNames() const {
+    std::vector<std::string> names;
+    for (Transform* t : templateRoots_) names.push_back(t->gameObject().name());
+    return names;
+}
+
+// ---- activation and the component lifecycle --------------------------------------------
+
+void World::OnActiveChanged(GameObject& object) {
+    const Transform* parent = object.transform_.parent_;
+    RefreshActive(object, parent == nullptr || parent->gameObject().activeInHierarchy_);
+}
+
+void World::RefreshActive(GameObject& object, bool parentActive) {
+    const bool active = !object.isTemplate_ && !object.destroyQueued_ && object.activeSelf_ &&
+                        parentActive;
+    if (active == object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = active;
+    if (!active) routines_->StopAllOfObject(object);
+    // Callbacks may add components or change the activation again: re-check each step.
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        if (object.activeInHierarchy_ != active) return;
+        SetComponentLive(*object.components_[i], active);
+    }
+    for (size_t i = 0; i < object.transform_.children_.size(); ++i) {
+        if (object.activeInHierarchy_ != active) return;
+        RefreshActive(object.transform_.children_[i]->gameObject(), active);
+    }
+}
+
+void World::SetComponentLive(Component& c, bool live) {
+    if (live) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+            if (!c.gameObject_->activeInHierarchy_) return;
+        }
+        if (c.enabled_ && !c.enabledCalled_ && !c.destroyQueued_) {
+            c.enabledCalled_ = true;
+            c.OnEnable();
+            if (!c.started_ && !c.startQueued_) {
+                c.startQueued_ = true;
+                pendingStarts_.push_back(&c);
+            }
+        }
+    } else if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+}
+
+void World::OnComponentAttached(GameObject& object, Component& component) {
+    Register(component);
+    component.gameObject_ = &object;
+    component.worldIndex_ = components_.size();
+    components_.push_back(&component);
+    if (object.activeInHierarchy_) SetComponentLive(component, true);
+}
+
+void World::OnComponentEnabledChanged(Component& c) {
+    if (!c.gameObject_->activeInHierarchy_ || !c.awoken_) return;
+    SetComponentLive(c, c.enabled_);
+}
+
+// ---- cloning ---------------------------------------------------------------------------
+
+namespace {
+
+// Collects the addresses of a component's designer fields, in declaration order.
+class FieldCollector final : public FieldVisitor {
+public:
+    explicit FieldCollector(std::vector<std::pair<const FieldType*, void*>>& out) : out_(out) {}
+    void Visit(const FieldInfo& field, void* value) override {
+        if (!field.state) out_.emplace_back(&field.type, value);
+    }
+
+private:
+    std::vector<std::pair<const FieldType*, void*>>& out_;
+};
+
+// Copies designer fields from a list collected on an instance of the same type.
+class FieldCopier final : public FieldVisitor {
+public:
+    explicit FieldCopier(const std::vector<std::pair<const FieldType*, void*>>& from) : from_(from) {}
+    void Visit(const FieldInfo& field, void* value) override {
+        if (field.state) return;
+        assert(next_ < from_.size() && from_[next_].first == &field.type);
+        field.type.copy(value, from_[next_++].second);
+    }
+
+private:
+    const std::vector<std::pair<const FieldType*, void*>>& from_;
+    size_t next_ = 0;
+};
+
+// Points references that lead into the original at the matching part of the copy.
+class ReferenceRemapper final : public FieldVisitor {
+public:
+    explicit ReferenceRemapper(const std::unordered_map<const Object*, Object*>& map) : map_(map) {}
+    void Visit(const FieldInfo& field, void* value) override {
+        if (!field.state) Remap(field.type, value);
+    }
+
+private:
+    void Remap(const FieldType& type, void* value) {
+        switch (type.kind) {
+            case FieldKind::Reference: {
+                auto it = map_.find(type.getRef(value));
+                if (it != map_.end()) type.setRef(value, it->second);
+                break;
+            }
+            case FieldKind::List:
+                if (type.element->kind == FieldKind::Reference ||
+                    type.element->kind == FieldKind::Struct) {
+                    for (size_t i = 0, n = type.size(value); i < n; ++i) {
+                        Remap(*type.element, type.at(value, i));
+                    }
+                }
+                break;
+            case FieldKind::Struct:
+                type.visit(value, *this);
+                break;
+            default:
+                break;
+        }
+    }
+    const std::unordered_map<const Object*, Object*>& map_;
+};
+
+}  // namespace
+
+void World::CopyFields(Component& from, Component& to) {
+    scratchFields_.clear();
+    FieldCollector collector(scratchFields_);
+    from.VisitFields(collector);
+    FieldCopier copier(scratchFields_);
+    to.VisitFields(copier);
+}
+
+GameObject* World::CloneHierarchy(const GameObject& original, Transform* parent,
+                                  std::unordered_map<const Object*, Object*>& map) {
+    GameObject* copy = NewObject(original.name_, parent, original.activeSelf_, false, false);
+    copy->tag_ = original.tag_;
+    copy->layer_ = original.layer_;
+    copy->transform_.localPosition_ = original.transform_.localPosition_;
+    copy->transform_.localRotation_ = original.transform_.localRotation_;
+    copy->transform_.localScale_ = original.transform_.localScale_;
+    map.emplace(&original, copy);
+    for (const auto& source : original.components_) {
+        const ComponentTypes::Entry* type = types_.Find(typeid(*source));
+        if (type == nullptr) {
+            log_.Error(std::string("Instantiate: a component of an unregistered type (") +
+                       typeid(*source).name() + ") was left out of the copy of \"" +
+                       original.name_ + "\"");
+            continue;
+        }
+        std::unique_ptr<Component> component = type->create();
+        Component* raw = component.get();
+        raw->enabled_ = source->enabled_;
+        CopyFields(*source, *raw);
+        copy->components_.push_back(std::move(component));
+        OnComponentAttached(*copy, *raw);  // the copy is not active yet: nothing wakes
+        map.emplace(source.get(), raw);
+    }
+    for (Transform* child : original.transform_.children_) {
+        CloneHierarchy(child->gameObject(), &copy->transform_, map);
+    }
+    return copy;
+}
+
+void World::RemapReferences(GameObject& clone, const std::unordered_map<const Object*, Object*>& map) {
+    ReferenceRemapper remapper(map);
+    for (auto& component : clone.components_) component->VisitFields(remapper);
+    for (Transform* child : clone.transform_.children_) RemapReferences(child->gameObject(), map);
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    if (parent != nullptr && parent->gameObject().isTemplate()) {
+        log_.Error("Instantiate: a copy cannot be placed inside a template");
+        return nullptr;
+    }
+    std::unordered_map<const Object*, Object*> map;
+    GameObject* copy = CloneHierarchy(original, parent, map);
+    RemapReferences(*copy, map);
+    copy->transform_.MarkDirty();
+    OnActiveChanged(*copy);
+    return copy;
+}
+
+GameObject* World::Instantiate(const GameObject& original, glm::vec3 position,
+                               const glm::quat& rotation, Transform* parent) {
+    if (parent != nullptr && parent->gameObject().isTemplate()) {
+        log_.Error("Instantiate: a copy cannot be placed inside a template");
+        return nullptr;
+    }
+    std::unordered_map<const Object*, Object*> map;
+    GameObject* copy = CloneHierarchy(original, parent, map);
+    RemapReferences(*copy, map);
+    copy->transform_.dirty_ = false;
+    copy->transform_.MarkDirty();
+    copy->transform_.SetPositionAndRotation(position, rotation);
+    OnActiveChanged(*copy);
+    return copy;
+}
+
+GameObject* World::Instantiate(const ObjectTemplate& original, Transform* parent) {
+    if (!original) {
+        log_.Error("Instantiate: the template is missing");
+        return nullptr;
+    }
+    return Instantiate(*original.root(), parent);
+}
+
+GameObject* World::Instantiate(const ObjectTemplate& original, glm::vec3 position,
+                               const glm::quat& rotation, Transform* parent) {
+    if (!original) {
+        log_.Error("Instantiate: the template is missing");
+        return nullptr;
+    }
+    return Instantiate(*original.root(), position, rotation, parent);
+}
+
+// ---- finds -----------------------------------------------------------------------------
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& object : objects_) {
+        if (object && object->activeInHierarchy_ && object->tag_ == tag) return object.get();
+    }
+    return nullptr;
+}
+
+void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    for (const auto& object : objects_) {
+        if (object && object->activeInHierarchy_ && object->tag_ == tag) out.push_back(object.get());
+    }
+}
+
+GameObject* World::FindByPath(std::string_view path) const {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (Transform* root : roots_) {
+        if (root->gameObject().name() != first) continue;
+        if (slash == std::string_view::npos) return &root->gameObject();
+        if (Transform* found = root->Find(path.substr(slash + 1))) return &found->gameObject();
+    }
+    return nullptr;
+}
+
+// ---- destruction -----------------------------------------------------------------------
+
+void World::Destroy(GameObject* object) {
+    if (object == nullptr || object->destroyQueued_) return;
+    object->destroyQueued_ = true;
+    destroyQueue_.emplace_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (component == nullptr || component->destroyQueued_) return;
+    component->destroyQueued_ = true;
+    componentDestroyQueue_.emplace_back(component);
+}
+
+void World::DestroyImmediate(GameObject* object) {
+    if (object != nullptr) DestroyNow(*object);
+}
+
+void World::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
+    out.push_back(&object);
+    for (Transform* child : object.transform_.children_) CollectSubtree(child->gameObject(), out);
+}
+
+void World::DestroyNow(GameObject& object) {
+    // Disable first (the whole subtree stops running), then tell each component it goes.
+    object.destroyQueued_ = true;
+    if (object.activeInHierarchy_) RefreshActive(object, false);
+    object.activeInHierarchy_ = false;
+
+    const size_t first = scratchObjects_.size();
+    CollectSubtree(object, scratchObjects_);
+    for (size_t i = first; i < scratchObjects_.size(); ++i) {
+        GameObject* o = scratchObjects_[i];
+        routines_->StopAllOfObject(*o);
+        for (auto& c : o->components_) {
+            if (c->awoken_) c->OnDestroy();
+        }
+    }
+
+    Transform& node = object.transform_;
+    auto& siblings = node.parent_ != nullptr ? node.parent_->children_ : RootList(node);
+    std::erase(siblings, &node);
+    node.parent_ = nullptr;
+
+    for (size_t i = first; i < scratchObjects_.size(); ++i) {
+        GameObject* o = scratchObjects_[i];
+        for (auto& c : o->components_) {
+            std::replace(pendingStarts_.begin(), pendingStarts_.end(), c.get(),
+                         static_cast<Component*>(nullptr));
+            components_[c->worldIndex_] = nullptr;
+            ++deadComponents_;
+            slots_.Free(c->id());
+        }
+        slots_.Free(o->id());
+    }
+    // Children die with their parent: release them leaf-first so no node outlives its owner.
+    for (size_t i = scratchObjects_.size(); i-- > first;) {
+        GameObject* o = scratchObjects_[i];
+        o->transform_.children_.clear();
+        objects_[o->worldIndex_].reset();
+        ++deadObjects_;
+    }
+    scratchObjects_.resize(first);
+}
+
+void World::DestroyComponentNow(Component& c) {
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_) c.OnDestroy();
+    routines_->StopAllOf(c);
+    std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, static_cast<Component*>(nullptr));
+    components_[c.worldIndex_] = nullptr;
+    ++deadComponents_;
+    slots_.Free(c.id());
+    auto& list = c.gameObject_->components_;
+    std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+}
+
+void World::FlushDestroys() {
+    for (size_t i = 0; i < componentDestroyQueue_.size(); ++i) {
+        if (Component* c = componentDestroyQueue_[i].Get()) DestroyComponentNow(*c);
+    }
+    componentDestroyQueue_.clear();
+    // OnDestroy may destroy more objects: they join this same flush.
+    for (size_t i = 0; i < destroyQueue_.size(); ++i) {
+        if (GameObject* o = destroyQueue_[i].Get()) DestroyNow(*o);
+    }
+    destroyQueue_.clear();
+    CompactComponents();
+}
+
+void World::CompactComponents() {
+    if (deadObjects_ > 256 && deadObjects_ * 2 > objects_.size()) {
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+        deadObjects_ = 0;
+    }
+    if (deadComponents_ > 256 && deadComponents_ * 2 > components_.size()) {
+        std::erase(components_, nullptr);
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = i;
+        deadComponents_ = 0;
+    }
+}
+
+// ---- the frame -------------------------------------------------------------------------
+
+void World::RunStage(FrameStage stage) {
+    for (auto& hook : stageHooks_[static_cast<int>(stage)]) hook();
+}
+
+void World::RunStarts() {
+    for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* c = pendingStarts_[i];
+        if (c == nullptr) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->enabledCalled_) continue;  // re-queued when enabled again
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStarts_.clear();
+}
+
+void World::RunUpdates() {
+    // Components added during this pass start next frame, so the count is fixed here.
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c != nullptr && c->started_ && c->enabledCalled_) c->Update();
+    }
+}
+
+void World::Tick(float unscaledDelta) {
+    time_.BeginFrame(unscaledDelta);
+    input_.BeginFrame();
+    RunStage(FrameStage::Physics);
+    RunStarts();
+    RunUpdates();
+    if (time_.deltaTime() > 0.0f) routines_->Run(time_.time(), time_.frameCount());
+    RunStage(FrameStage::Tweens);
+    FlushDestroys();
+    RunStage(FrameStage::EndOfFrame);
+}
+
+}  // namespace ss

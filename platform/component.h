@@ -1,0 +1,91 @@
+// The base of every game and engine component.
+//
+// Lifecycle, as the world runs it:
+//   Awake       once, when the object first becomes active in the hierarchy (at once when
+//               created or instantiated active, else at its first activation);
+//   OnEnable    each time the component becomes enabled on an active object (after Awake);
+//   Start       once, at the start of the next update phase, before the first Update;
+//   Update      every frame while enabled on an active object;
+//   OnDisable   each time that stops being true; OnDestroy once, when destroyed.
+// Physics delivers OnTriggerEnter / OnCollisionEnter after the step in which a contact
+// began, to the components of both objects.
+#pragma once
+
+#include <string_view>
+
+#include "platform/fields.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace ss {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class Time;
+class Input;
+class Log;
+class Random;
+
+class Component : public Object {
+public:
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void enabled(bool value);
+    // Enabled, on an object active in the hierarchy, and past Awake.
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Runs the routine up to its first wait, then each frame as its waits allow. Logs an
+    // error and runs nothing when the object is not active in the hierarchy.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Designer fields first, then state fields; see platform/fields.h.
+    virtual void VisitFields(FieldVisitor&) {}
+
+    // Engine services most components need.
+    Time& time() const;
+    Input& input() const;
+    const Log& log() const;
+    Random& random() const;
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+
+private:
+    friend class World;
+    friend class GameObject;
+    friend struct ComponentHooks;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyQueued_ = false;
+    size_t worldIndex_ = 0;  // position in the world's creation-order list
+};
+
+// The engine's door to the protected hooks (physics delivers contacts through it).
+struct ComponentHooks {
+    static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
+    static void CollisionEnter(Component& c, const Collision& collision) {
+        c.OnCollisionEnter(collision);
+    }
+};
+
+}  // namespace ss

@@ -1,0 +1,45 @@
+// Frame time. The world advances it once per frame; game code reads it.
+//
+// deltaTime() is the unscaled frame delta (clamped to maximumDeltaTime) times timeScale().
+// time() is the game clock: the sum of the scaled deltas. Time scale 0 freezes the clock,
+// physics, routines and tweens; frame updates still run and see a zero delta.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace ss {
+
+class Time {
+public:
+    static constexpr float kFixedDeltaTime = 0.02f;
+    static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
+
+    float deltaTime() const { return deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    float timeScale() const { return timeScale_; }
+    void timeScale(float scale) { timeScale_ = std::max(scale, 0.0f); }
+    float fixedDeltaTime() const { return kFixedDeltaTime; }
+    uint64_t frameCount() const { return frameCount_; }
+
+    // Called by the world at the start of each frame.
+    void BeginFrame(float unscaledDelta) {
+        unscaledDeltaTime_ = std::clamp(unscaledDelta, 0.0f, kMaximumDeltaTime);
+        deltaTime_ = unscaledDeltaTime_ * timeScale_;
+        unscaledTime_ += unscaledDeltaTime_;
+        time_ += deltaTime_;
+        ++frameCount_;
+    }
+
+private:
+    float deltaTime_ = 0.0f;
+    float unscaledDeltaTime_ = 0.0f;
+    double time_ = 0.0;
+    double unscaledTime_ = 0.0;
+    float timeScale_ = 1.0f;
+    uint64_t frameCount_ = 0;
+};
+
+}  // namespace ss

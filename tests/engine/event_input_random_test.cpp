@@ -1,0 +1,166 @@
+// Multicast events, input latching and scripts, the random source, log and number text.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+#include "engine/scripted_input.h"
+#include "platform/event.h"
+#include "platform/text.h"
+#include "world_fixture.h"
+
+namespace ss {
+namespace {
+
+struct Listener {
+    int calls = 0;
+    void OnRaise(int) { ++calls; }
+};
+
+TEST(Event, RaiseWithoutSubscribersDoesNothingAndMembersUnsubscribeByName) {
+    Event<int> event;
+    event.Raise(1);
+    Listener a;
+    Listener b;
+    event.Subscribe(&a, &Listener::OnRaise);
+    event.Subscribe(&b, &Listener::OnRaise);
+    event.Raise(1);
+    event.Unsubscribe(&a, &Listener::OnRaise);
+    event.Raise(2);
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(b.calls, 2);
+    EXPECT_EQ(event.subscriberCount(), 1u);
+}
+
+TEST(Event, HandlersMayUnsubscribeAndSubscribeDuringARaise) {
+    Event<> event;
+    std::vector<std::string> calls;
+    EventToken second;
+    EventToken first = event.Subscribe([&] {
+        calls.push_back("first");
+        event.Unsubscribe(first);   // itself
+        event.Unsubscribe(second);  // a later one: skipped in this raise
+        event.Subscribe([&] { calls.push_back("added"); });
+    });
+    second = event.Subscribe([&] { calls.push_back("second"); });
+    event.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    event.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
+}
+
+TEST(Input, DownHeldUpAndKeysLastOneFrame) {
+    Input input;
+    input.QueuePointerDown({10, 20});
+    input.QueueKeyDown(Key::Z);
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetPointerDown());
+    EXPECT_TRUE(input.GetPointer());
+    EXPECT_TRUE(input.GetKeyDown(Key::Z));
+    EXPECT_EQ(input.pointerPosition(), glm::vec2(10, 20));
+
+    input.QueuePointerMove({30, 20});
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetPointerDown());
+    EXPECT_TRUE(input.GetPointer());
+    EXPECT_FALSE(input.GetKeyDown(Key::Z));
+    EXPECT_EQ(input.pointerPosition(), glm::vec2(30, 20));
+
+    // A tap inside one frame reports both edges.
+    input.QueuePointerUp({30, 20});
+    input.QueuePointerDown({5, 5});
+    input.QueuePointerUp({5, 5});
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetPointerUp());
+    EXPECT_TRUE(input.GetPointerDown());
+    EXPECT_FALSE(input.GetPointer());
+}
+
+TEST(ScriptedInput, ReplaysEventsAtTheirTimes) {
+    std::string error;
+    auto script = ScriptedInput::Parse("# drag\n0.5 down 100 200\n0.6 move 150 200\n0.7 up 150 200\n1 key Z\n",
+                                       "drag.txt", error);
+    ASSERT_TRUE(script) << error;
+    Input input;
+    script->Feed(input, 0.49);
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetPointer());
+    script->Feed(input, 0.5);
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetPointerDown());
+    script->Feed(input, 1.0);
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetPointerUp());
+    EXPECT_TRUE(input.GetKeyDown(Key::Z));
+    EXPECT_TRUE(script->finished());
+}
+
+TEST(ScriptedInput, BadLinesNameTheSourceAndLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"0.1 down 1\n", "s.txt:1: expected: <time> down <x> <y> in pixels"},
+        {"0.1 down 1 2\nx up 1 2\n", "s.txt:2: expected a time in seconds, got \"x\""},
+        {"0.5 key z\n0.4 key z\n", "s.txt:2: times must not decrease"},
+        {"0.1 key f99\n", "s.txt:1: unknown key \"f99\""},
+        {"0.1 jump\n", "s.txt:1: unknown event \"jump\" (down, move, up or key)"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ScriptedInput::Parse(c.text, "s.txt", error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(Random, RealDrawsIncludeBothBoundsAndWholeDrawsExcludeTheUpper) {
+    Random random(7);
+    std::set<int> seen;
+    float lo = 1.0f;
+    float hi = 0.0f;
+    for (int i = 0; i < 20000; ++i) {
+        const int n = random.Range(2, 5);
+        ASSERT_GE(n, 2);
+        ASSERT_LT(n, 5);
+        seen.insert(n);
+        const float f = random.Range(0.0f, 1.0f);
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LE(f, 1.0f);
+        lo = std::min(lo, f);
+        hi = std::max(hi, f);
+    }
+    EXPECT_EQ(seen, (std::set<int>{2, 3, 4}));
+    EXPECT_LT(lo, 0.001f);
+    EXPECT_GT(hi, 0.999f);
+    EXPECT_EQ(random.Range(3, 3), 3);
+    EXPECT_EQ(Random(1).Range(0, 1000), Random(1).Range(0, 1000)) << "seeded draws repeat";
+}
+
+TEST(Random, GuidsAreLowerCaseHyphenatedAndDistinct) {
+    Random random(1);
+    const std::regex shape("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    const std::string a = random.NewGuid();
+    EXPECT_TRUE(std::regex_match(a, shape)) << a;
+    EXPECT_NE(a, random.NewGuid());
+}
+
+TEST(Log, RecorderCapturesUtf8LinesExactly) {
+    Log log;
+    test::LogRecorder recorder(log);
+    log.Warning("士兵已经死亡");
+    log.Info("new  ");
+    EXPECT_TRUE(recorder.Contains(LogLevel::Warning, "士兵已经死亡"));
+    EXPECT_EQ(recorder.Lines(LogLevel::Info), (std::vector<std::string>{"new  "}));
+}
+
+TEST(FloatToText, GeneralFormatSevenDigits) {
+    EXPECT_EQ(FloatToText(300.0f), "300");
+    EXPECT_EQ(FloatToText(1.5f), "1.5");
+    EXPECT_EQ(FloatToText(0.1f), "0.1");
+    EXPECT_EQ(FloatToText(1234567.0f), "1234567");
+    EXPECT_EQ(FloatToText(-2.25f), "-2.25");
+}
+
+}  // namespace
+}  // namespace ss

@@ -1,0 +1,148 @@
+// Node placement: Euler convention, re-parenting, self-space moves, look-at.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "world_fixture.h"
+
+namespace ss {
+namespace {
+
+using test::WorldFixture;
+
+void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// An angle pair is the same rotation when the quaternions match up to sign.
+void ExpectSameRotation(const glm::quat& a, const glm::quat& b) {
+    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f);
+}
+
+struct EulerCase {
+    glm::vec3 in;
+    glm::vec3 readBack;
+};
+
+void PrintTo(const EulerCase& c, std::ostream* os) {
+    *os << "(" << c.in.x << ", " << c.in.y << ", " << c.in.z << ")";
+}
+
+class EulerReadBack : public ::testing::TestWithParam<EulerCase> {};
+
+TEST_P(EulerReadBack, ReadsBackInZeroTo360) {
+    const EulerCase c = GetParam();
+    const glm::vec3 out = EulerFromQuat(QuatFromEuler(c.in));
+    ExpectNear(out, c.readBack, 2e-3f);
+    ExpectSameRotation(QuatFromEuler(out), QuatFromEuler(c.in));
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, EulerReadBack,
+                         ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}},
+                                           EulerCase{{180, 0, 0}, {0, 180, 180}},
+                                           EulerCase{{-90, 0, 0}, {270, 0, 0}},
+                                           EulerCase{{10, 20, 30}, {10, 20, 30}},
+                                           EulerCase{{0, -45, 0}, {0, 315, 0}},
+                                           EulerCase{{30, 400, -10}, {30, 40, 350}},
+                                           EulerCase{{45, 90, 60}, {45, 90, 60}}));
+
+TEST(EulerOrder, RotatesZThenXThenY) {
+    // z first: +X goes to +Y; then x about X by 90: +Y goes to +Z; then y by 90: +Z to +X.
+    const glm::quat q = QuatFromEuler({90, 90, 90});
+    ExpectNear(q * glm::vec3(1, 0, 0), glm::vec3(1, 0, 0));
+    // A yaw of 90 turns forward (+Z) to the right (+X), as in a left-handed frame.
+    ExpectNear(QuatFromEuler({0, 90, 0}) * glm::vec3(0, 0, 1), glm::vec3(1, 0, 0));
+    // A pitch of 90 turns forward down.
+    ExpectNear(QuatFromEuler({90, 0, 0}) * glm::vec3(0, 0, 1), glm::vec3(0, -1, 0));
+}
+
+class TransformTest : public WorldFixture {
+protected:
+    GameObject* MakeParent() {
+        GameObject* parent = world.CreateObject("parent");
+        parent->transform().position({1, 2, 3});
+        parent->transform().eulerAngles({0, 90, 0});
+        parent->transform().localScale({2, 2, 2});
+        return parent;
+    }
+};
+
+TEST_F(TransformTest, ReparentKeepsWorldPlacementUnderRotatedScaledParent) {
+    GameObject* parent = MakeParent();
+    GameObject* child = world.CreateObject("child");
+    child->transform().position({5, 0, 0});
+    child->transform().eulerAngles({0, 30, 0});
+
+    child->transform().SetParent(&parent->transform());
+
+    ExpectNear(child->transform().position(), {5, 0, 0});
+    ExpectNear(child->transform().eulerAngles(), {0, 30, 0}, 1e-3f);
+    ExpectNear(child->transform().lossyScale(), {1, 1, 1});
+    // In the parent's frame: offset (4, -2, -3), turned by -90 about Y, halved.
+    ExpectNear(child->transform().localPosition(), {1.5f, -1.0f, 2.0f});
+    ExpectNear(child->transform().localScale(), {0.5f, 0.5f, 0.5f});
+}
+
+TEST_F(TransformTest, ReparentKeepingLocalPlacementMovesInWorld) {
+    GameObject* parent = MakeParent();
+    GameObject* child = world.CreateObject("child");
+    child->transform().localPosition({1, 0, 0});
+
+    child->transform().SetParent(&parent->transform(), false);
+
+    ExpectNear(child->transform().localPosition(), {1, 0, 0});
+    // Local +X under a yaw of 90 points to world -Z, scaled by 2.
+    ExpectNear(child->transform().position(), {1, 2, 1});
+    EXPECT_EQ(parent->transform().childCount(), 1u);
+    EXPECT_EQ(&parent->transform().GetChild(0), &child->transform());
+}
+
+TEST_F(TransformTest, ChildrenFollowTheirParentAndFindByNameOrPath) {
+    GameObject* parent = world.CreateObject("parent");
+    GameObject* child = world.CreateObject("child", &parent->transform());
+    world.CreateObject("grandchild", &child->transform());
+    child->transform().localPosition({0, 1, 0});
+
+    parent->transform().position({10, 0, 0});
+
+    ExpectNear(child->transform().position(), {10, 1, 0});
+    EXPECT_EQ(parent->transform().Find("child"), &child->transform());
+    ASSERT_NE(parent->transform().Find("child/grandchild"), nullptr);
+    EXPECT_EQ(parent->transform().Find("child/nobody"), nullptr);
+    EXPECT_EQ(world.FindByPath("parent/child/grandchild")->name(), "grandchild");
+}
+
+TEST_F(TransformTest, TranslateInSelfSpaceIgnoresScaleAndLookAtTurnsForward) {
+    GameObject* object = world.CreateObject("object");
+    object->transform().eulerAngles({0, 90, 0});
+    object->transform().localScale({3, 3, 3});
+    object->transform().Translate({0, 0, 1});
+    ExpectNear(object->transform().position(), {1, 0, 0});
+
+    object->transform().Translate({0, 0, 1}, Space::World);
+    ExpectNear(object->transform().position(), {1, 0, 1});
+
+    object->transform().LookAt(glm::vec3(1, 0, -4));
+    ExpectNear(object->transform().forward(), {0, 0, -1});
+    ExpectNear(object->transform().up(), {0, 1, 0});
+}
+
+TEST_F(TransformTest, WorldLocalConversionsRoundTrip) {
+    GameObject* parent = MakeParent();
+    const glm::vec3 p(0.3f, -1.0f, 7.0f);
+    ExpectNear(parent->transform().InverseTransformPoint(parent->transform().TransformPoint(p)), p);
+    ExpectNear(parent->transform().TransformPoint({0, 0, 1}), {3, 2, 3});
+}
+
+TEST_F(TransformTest, ReparentUnderOwnChildIsRefused) {
+    GameObject* parent = world.CreateObject("parent");
+    GameObject* child = world.CreateObject("child", &parent->transform());
+    parent->transform().SetParent(&child->transform());
+    EXPECT_EQ(parent->transform().parent(), nullptr);
+    EXPECT_EQ(logs.Lines(LogLevel::Error).size(), 1u);
+}
+
+}  // namespace
+}  // namespace ss
