@@ -31,7 +31,12 @@ private:
     }
 };
 
-class LifecycleTest : public WorldFixture {
+// Outlives the world (bases are destroyed last), since teardown still calls hooks.
+struct Journal {
+    std::vector<std::string> journal;
+};
+
+class LifecycleTest : public Journal, public WorldFixture {
 protected:
     Recorder* AddRecorder(GameObject* object, std::string label) {
         auto* r = object->AddComponent<Recorder>();
@@ -39,7 +44,6 @@ protected:
         r->label = std::move(label);
         return r;
     }
-    std::vector<std::string> journal;
 };
 
 TEST_F(LifecycleTest, StartRunsOnceBeforeTheFirstUpdate) {
