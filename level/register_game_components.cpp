@@ -2,6 +2,9 @@
 
 #include "combat/gun_controller.h"
 #include "platform/world.h"
+#include "pool/object_pool.h"
+#include "pool/object_pool_manager.h"
+#include "pool/pool_label.h"
 #include "squad/solider.h"
 #include "squad/soliders_manager.h"
 #include "squad/soliders_parent.h"
@@ -13,6 +16,10 @@ void RegisterGameComponents(ComponentTypes& types) {
     types.Register<Solider>("Solider");
     types.Register<SolidersManager>("SolidersManager");
     types.Register<SolidersParent>("SolidersParent");
+
+    types.Register<ObjectPoolManager>("ObjectPoolManager");
+    types.Register<ObjectPool>("ObjectPool");
+    types.Register<PoolLabel>("PoolLabel");
 }
 
 }  // namespace ss

@@ -1,0 +1,32 @@
+// The name of a pool: the key of the pool manager's dictionary, copied onto every clone.
+//
+// A label is a value: copy it freely. Absent texts (std::nullopt) are not empty texts:
+// the empty label a failed path lookup gives (both texts absent, Id 0) equals no label of a
+// registered pool, even one made from the path "".
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ss {
+
+struct Label {
+    std::optional<std::string> Name;  // template name, or the path's file name
+    std::optional<std::string> Path;  // resource path, or "FromScript" for a template pool
+    int Id = 0;                       // pools registered when this one was made
+
+    // Ordinal, case-sensitive; two absent texts are equal to each other only.
+    bool operator==(const Label&) const = default;
+};
+
+// Consistent with operator==: equal labels hash alike.
+struct LabelHash {
+    size_t operator()(const Label& label) const noexcept;
+};
+
+}  // namespace ss
+
+template <>
+struct std::hash<ss::Label> : ss::LabelHash {};
