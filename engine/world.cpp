@@ -51,6 +51,15 @@ std::vector<std::string> ComponentTypes::names() const {
     return out;
 }
 
+Component* World::AddComponent(GameObject& object, std::string_view typeName) {
+    const ComponentTypes::Entry* type = types_.Find(typeName);
+    if (type == nullptr) return nullptr;
+    std::unique_ptr<Component> component = type->create();
+    Component* raw = component.get();
+    object.Attach(std::move(component), *type->type, type->create);
+    return raw;
+}
+
 // ---- templates -------------------------------------------------------------------------
 
 bool ObjectTemplate::Resolve(World& world, std::string_view name, ObjectTemplate& out) {

@@ -122,6 +122,10 @@ public:
     std::vector<std::string> templateNames() const;
 
     ComponentTypes& componentTypes() { return types_; }
+    const ComponentTypes& componentTypes() const { return types_; }
+    // Adds a component of a registered type by its name (files name their types). Null,
+    // and nothing added, when no type has that name.
+    Component* AddComponent(GameObject& object, std::string_view typeName);
 
     // ---- services --------------------------------------------------------------------
     Time& time() { return time_; }

@@ -1,0 +1,107 @@
+// The headless run: load, step at 60 Hz feeding the script, dump.
+#include "app/headless_runner.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "content/game_content.h"
+#include "content/scene_loader.h"
+#include "content/state_dump.h"
+#include "engine/runtime.h"
+#include "engine/scripted_input.h"
+
+namespace ss::app {
+
+namespace {
+
+bool ReadText(const std::string& path, std::string& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+bool LoadScript(const Options& options, ScriptedInput& script, std::string& error) {
+    if (options.inputPath.empty()) return true;
+    std::string text;
+    if (!ReadText(options.inputPath, text, error)) return false;
+    auto parsed = ScriptedInput::Parse(text, options.inputPath, error);
+    if (!parsed) return false;
+    script = std::move(*parsed);
+    return true;
+}
+
+bool WriteDump(World& world, const std::string& path, std::ostream& out, std::string& error) {
+    const std::string text = content::DumpStateText(world);
+    if (path == "-") {
+        out << text << std::flush;
+        return true;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+        error = path + ": the state dump cannot be written";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int FramesToRun(const Options& options) {
+    if (options.frames) return *options.frames;
+    if (options.seconds) return static_cast<int>(std::ceil(*options.seconds * kHeadlessHz - 1e-9));
+    return kHeadlessHz;
+}
+
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
+    const std::string scene = options.scenePath.empty() ? FindDefaultScene() : options.scenePath;
+    std::string error;
+    ScriptedInput script;
+    if (!LoadScript(options, script, error)) {
+        err << "stacksquad: " << error << "\n";
+        return 1;
+    }
+
+    RuntimeOptions runtime;
+    runtime.dataDir = options.dataDir;
+    runtime.inMemorySettings = options.dataDir.empty();
+    runtime.seed = options.seed;
+    std::unique_ptr<World> world = CreateRuntime(runtime);
+    content::RegisterGameComponents(*world);
+    content::LoadOptions load;
+    load.checks = content::GameLoadChecks();
+    content::LoadedContent loaded;
+    if (!content::LoadSceneFile(*world, scene, load, loaded, error)) {
+        err << "stacksquad: " << error << "\n";
+        return 1;
+    }
+
+    const int frames = FramesToRun(options);
+    constexpr float kStep = 1.0f / static_cast<float>(kHeadlessHz);
+    for (int frame = 0; frame < frames; ++frame) {
+        // An event belongs to the first frame whose clock reaches its time.
+        script.Feed(world->input(), static_cast<double>(frame + 1) / kHeadlessHz);
+        world->Tick(kStep);
+    }
+
+    if (!options.dumpPath.empty() && !WriteDump(*world, options.dumpPath, out, error)) {
+        err << "stacksquad: " << error << "\n";
+        return 1;
+    }
+    if (options.dumpPath != "-") {
+        out << "stacksquad: ran " << frames << " frames (" << static_cast<double>(frames) / kHeadlessHz
+            << " s) of " << scene << "\n";
+    }
+    return 0;
+}
+
+}  // namespace ss::app

@@ -1,0 +1,21 @@
+// The headless runner: loads a scene into a full runtime and runs it at a fixed 60 Hz with
+// scripted input, then writes the state dump. No window, no GPU; the same frames as the
+// desktop mode, so a run repeats exactly for the same files, seed and script.
+#pragma once
+
+#include <iosfwd>
+
+#include "app/options.h"
+
+namespace ss::app {
+
+inline constexpr int kHeadlessHz = 60;
+
+// The frames a run takes: --frames, or --seconds rounded up to whole frames, or 60.
+int FramesToRun(const Options& options);
+
+// Runs and returns the exit code: 0 on success; 1, with the message on err, when the
+// scene, the input script or the dump file is refused or cannot be read or written.
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err);
+
+}  // namespace ss::app

@@ -1,0 +1,108 @@
+// Parsing the stacksquad command line.
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+namespace ss::app {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: stacksquad [--headless] [options]\n"
+           "  --headless          run without a window at a fixed 60 Hz\n"
+           "  --scene PATH        the scene file (default Assets/scene.json); templates/ and\n"
+           "                      maps/ beside it are loaded too\n"
+           "  --data-dir DIR      folder of the stored settings (headless default: in memory)\n"
+           "  --seed N            random seed\n"
+           "  --frames N          frames to run (headless; default 60)\n"
+           "  --seconds S         seconds to run, as whole 60 Hz frames (headless)\n"
+           "  --input FILE        scripted input: one event a line, '<seconds> down|move|up <x> <y>'\n"
+           "                      or '<seconds> key <name>'\n"
+           "  --dump FILE|-       write the final state as JSON (headless)\n"
+           "  --help              this text\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--scene") {
+            if (!value(o.scenePath)) return false;
+        } else if (arg == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (arg == "--input") {
+            if (!value(o.inputPath)) return false;
+        } else if (arg == "--dump") {
+            if (!value(o.dumpPath)) return false;
+        } else if (arg == "--seed") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, o.seed)) {
+                error = "--seed expects a whole number from 0, got \"" + v + "\"";
+                return false;
+            }
+        } else if (arg == "--frames") {
+            int frames = 0;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, frames) || frames < 0) {
+                error = "--frames expects a whole number from 0, got \"" + v + "\"";
+                return false;
+            }
+            o.frames = frames;
+        } else if (arg == "--seconds") {
+            double seconds = 0.0;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, seconds) || !std::isfinite(seconds) || seconds < 0.0 || seconds > 1e7) {
+                error = "--seconds expects a number of seconds from 0, got \"" + v + "\"";
+                return false;
+            }
+            o.seconds = seconds;
+        } else {
+            error = "unknown option \"" + arg + "\"";
+            return false;
+        }
+    }
+    if (o.frames && o.seconds) {
+        error = "give --frames or --seconds, not both";
+        return false;
+    }
+    out = std::move(o);
+    return true;
+}
+
+std::string FindDefaultScene() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path local = fs::path("Assets") / "scene.json";
+    if (fs::is_regular_file(local, ec)) return local.string();
+#ifdef SS_SOURCE_DIR
+    const fs::path source = fs::path(SS_SOURCE_DIR) / "Assets" / "scene.json";
+    if (fs::is_regular_file(source, ec)) return source.string();
+#endif
+    return local.string();
+}
+
+}  // namespace ss::app

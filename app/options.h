@@ -1,0 +1,33 @@
+// The stacksquad command line, shared by the desktop mode and the headless runner.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ss::app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::string scenePath;  // empty: Assets/scene.json, found by FindDefaultScene
+    std::string dataDir;    // empty: headless runs keep stored settings in memory only
+    uint64_t seed = 0x5EED;
+    std::optional<int> frames;       // --frames N
+    std::optional<double> seconds;   // --seconds S (rounded up to whole frames)
+    std::string inputPath;           // --input FILE: scripted input
+    std::string dumpPath;            // --dump FILE, or "-" for standard output
+};
+
+// False, with a message, on an unknown option, a missing or malformed value, or options
+// that contradict each other.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+
+const char* UsageText();
+
+// The scene to run when none is given: Assets/scene.json in the working folder, else the
+// one in the source tree this program was built from.
+std::string FindDefaultScene();
+
+}  // namespace ss::app

@@ -1,0 +1,190 @@
+// A forgiving scanner over JSON text that walks a JSON pointer to the line where its value
+// starts. It descends only along the pointer and skips every other value iteratively, so
+// deeply nested input costs no stack.
+#include "content/json_location.h"
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+namespace ss::content {
+
+namespace {
+
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : text_(text) {}
+
+    size_t pos() const { return pos_; }
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
+    void Advance() { ++pos_; }
+
+    void SkipSpace() {
+        while (!AtEnd() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' ||
+                            text_[pos_] == '\r')) {
+            ++pos_;
+        }
+    }
+
+    // At an opening quote: the decoded string (escapes other than \uXXXX kept as their
+    // character; \u escapes in the Basic Multilingual Plane become UTF-8).
+    std::string ReadString() {
+        std::string out;
+        Advance();
+        while (!AtEnd() && Peek() != '"') {
+            char c = Peek();
+            Advance();
+            if (c != '\\') {
+                out.push_back(c);
+                continue;
+            }
+            const char e = Peek();
+            Advance();
+            switch (e) {
+                case 'n': out.push_back('\n'); break;
+                case 't': out.push_back('\t'); break;
+                case 'r': out.push_back('\r'); break;
+                case 'b': out.push_back('\b'); break;
+                case 'f': out.push_back('\f'); break;
+                case 'u': AppendUnicode(out); break;
+                default: out.push_back(e); break;
+            }
+        }
+        Advance();
+        return out;
+    }
+
+    // Skips one value of any kind.
+    void SkipValue() {
+        const char c = Peek();
+        if (c == '"') {
+            SkipString();
+        } else if (c == '{' || c == '[') {
+            int depth = 0;
+            while (!AtEnd()) {
+                const char d = Peek();
+                if (d == '"') {
+                    SkipString();
+                    continue;
+                }
+                Advance();
+                if (d == '{' || d == '[') ++depth;
+                if ((d == '}' || d == ']') && --depth == 0) return;
+            }
+        } else {
+            while (!AtEnd() && Peek() != ',' && Peek() != '}' && Peek() != ']' && Peek() != ' ' &&
+                   Peek() != '\n' && Peek() != '\t' && Peek() != '\r') {
+                Advance();
+            }
+        }
+    }
+
+private:
+    void SkipString() {
+        Advance();
+        while (!AtEnd() && Peek() != '"') {
+            if (Peek() == '\\') Advance();
+            Advance();
+        }
+        Advance();
+    }
+
+    void AppendUnicode(std::string& out) {
+        if (pos_ + 4 > text_.size()) return;
+        unsigned code = 0;
+        std::from_chars(text_.data() + pos_, text_.data() + pos_ + 4, code, 16);
+        pos_ += 4;
+        if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+
+    std::string_view text_;
+    size_t pos_ = 0;
+};
+
+std::vector<std::string> PointerTokens(std::string_view pointer) {
+    std::vector<std::string> tokens;
+    if (pointer.empty()) return tokens;
+    if (pointer.front() == '/') pointer.remove_prefix(1);
+    std::string current;
+    for (size_t i = 0; i <= pointer.size(); ++i) {
+        if (i == pointer.size() || pointer[i] == '/') {
+            tokens.push_back(std::move(current));
+            current.clear();
+        } else if (pointer[i] == '~' && i + 1 < pointer.size()) {
+            current.push_back(pointer[++i] == '1' ? '/' : '~');
+        } else {
+            current.push_back(pointer[i]);
+        }
+    }
+    return tokens;
+}
+
+// Moves the scanner from a container's opening bracket to the start of the member or
+// element named by token; false (scanner anywhere) when there is none.
+bool Descend(Scanner& s, const std::string& token) {
+    const char open = s.Peek();
+    if (open != '{' && open != '[') return false;
+    size_t wanted = 0;
+    if (open == '[') {
+        auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), wanted);
+        if (ec != std::errc() || ptr != token.data() + token.size()) return false;
+    }
+    s.Advance();
+    for (size_t index = 0;; ++index) {
+        s.SkipSpace();
+        if (s.AtEnd() || s.Peek() == '}' || s.Peek() == ']') return false;
+        bool match = open == '[' && index == wanted;
+        if (open == '{') {
+            if (s.Peek() != '"') return false;
+            match = s.ReadString() == token;
+            s.SkipSpace();
+            if (s.Peek() != ':') return false;
+            s.Advance();
+            s.SkipSpace();
+        }
+        if (match) return true;
+        s.SkipValue();
+        s.SkipSpace();
+        if (s.Peek() != ',') return false;
+        s.Advance();
+    }
+}
+
+}  // namespace
+
+TextPosition PositionOfOffset(std::string_view text, size_t offset) {
+    TextPosition p{1, 1};
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++p.line;
+            p.column = 1;
+        } else {
+            ++p.column;
+        }
+    }
+    return p;
+}
+
+TextPosition PositionOfPointer(std::string_view text, std::string_view pointer) {
+    Scanner s(text);
+    s.SkipSpace();
+    if (s.AtEnd()) return {};
+    size_t best = s.pos();
+    for (const std::string& token : PointerTokens(pointer)) {
+        if (!Descend(s, token)) break;
+        best = s.pos();
+    }
+    return PositionOfOffset(text, best);
+}
+
+}  // namespace ss::content

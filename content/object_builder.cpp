@@ -1,0 +1,313 @@
+// Building objects, instances and components from their JSON descriptions.
+#include "content/object_builder.h"
+
+#include <algorithm>
+
+#include "content/field_reader.h"
+#include "content/load_failure.h"
+
+namespace ss::content {
+
+using nlohmann::json;
+
+namespace {
+
+// Deeper than any hierarchy a designer writes; stops runaway nesting and instance chains.
+constexpr int kMaxDepth = 128;
+
+const char* const kPlacementKeys[] = {"tag", "layer", "active", "position", "euler", "rotation", "scale"};
+
+std::string Join(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out.empty() ? "none" : out;
+}
+
+// Refuses members of an object description that the format does not know.
+void CheckMembers(const json& j, std::initializer_list<const char*> allowed, bool placement,
+                  const std::string& file, const std::string& pointer, const char* what) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        auto same = [&](const char* a) { return key == a; };
+        if (std::any_of(allowed.begin(), allowed.end(), same)) continue;
+        if (placement && std::any_of(std::begin(kPlacementKeys), std::end(kPlacementKeys), same)) continue;
+        std::vector<std::string> names(allowed.begin(), allowed.end());
+        if (placement) names.insert(names.end(), std::begin(kPlacementKeys), std::end(kPlacementKeys));
+        Fail(file, PointerAppend(pointer, key), "unknown member \"" + key + "\" of " + what + " (allowed: " + Join(names) + ")");
+    }
+}
+
+const std::string& RequireString(const json& j, const char* key, const std::string& file,
+                                 const std::string& pointer, const char* what) {
+    auto it = j.find(key);
+    if (it == j.end()) Fail(file, pointer, std::string(what) + " needs \"" + key + "\" (a string)");
+    if (!it->is_string()) {
+        Fail(file, PointerAppend(pointer, key),
+             std::string("\"") + key + "\" of " + what + ": expected a string, got " + DescribeJson(*it));
+    }
+    return it->get_ref<const std::string&>();
+}
+
+template <class T>
+T ReadAs(const json& j, const std::string& pointer, const FieldContext& ctx, const std::string& what) {
+    T value{};
+    ReadValue(FieldTypeOf<T>(), &value, j, pointer, ctx, what);
+    return value;
+}
+
+}  // namespace
+
+void ObjectBuilder::AddTemplate(const std::string& file, const json& root, const std::string& pointer) {
+    if (!root.is_object()) Fail(file, pointer, "the template: expected an object, got " + DescribeJson(root));
+    const std::string& name = RequireString(root, "name", file, pointer, "a template root");
+    if (auto it = templates_.find(name); it != templates_.end()) {
+        Fail(file, PointerAppend(pointer, "name"),
+             "a template named \"" + name + "\" is already defined in " + *it->second.file);
+    }
+    if (world_.FindTemplate(name)) {
+        Fail(file, PointerAppend(pointer, "name"), "the world already holds a template named \"" + name + "\"");
+    }
+    GameObject* shell = world_.CreateTemplate(name);
+    made_.push_back(shell);
+    templates_.emplace(name, TemplateSource{&file, &root, pointer, shell});
+}
+
+void ObjectBuilder::BuildTemplates() {
+    for (auto& [name, source] : templates_) {
+        expanding_.assign(1, name);
+        BuildObject(*source.root, source.pointer, nullptr, Scope{source.file, nullptr, true, 0}, source.shell);
+        expanding_.clear();
+    }
+}
+
+GameObject* ObjectBuilder::BuildSceneRoot(const std::string& file, const json& object, const std::string& pointer,
+                                          bool relativeRoot) {
+    return BuildObject(object, pointer, nullptr, Scope{&file, nullptr, relativeRoot, 0}, nullptr);
+}
+
+GameObject* ObjectBuilder::NewObject(const std::string& name, Transform* parent) {
+    if (parent != nullptr) return world_.CreateObject(name, parent, true);
+    GameObject* root = world_.CreateObject(name, nullptr, false);
+    made_.push_back(root);
+    asleep_.emplace_back(root, true);
+    return root;
+}
+
+void ObjectBuilder::SetActive(GameObject& object, bool active) {
+    for (auto& [root, flag] : asleep_) {
+        if (root == &object) {
+            flag = active;
+            return;
+        }
+    }
+    object.SetActive(active);
+}
+
+GameObject* ObjectBuilder::BuildObject(const json& j, const std::string& pointer, Transform* parent,
+                                       const Scope& scope, GameObject* into) {
+    const std::string& file = *scope.file;
+    if (!j.is_object()) Fail(file, pointer, "an object description: expected an object, got " + DescribeJson(j));
+    if (scope.depth > kMaxDepth) {
+        Fail(file, pointer, "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+    }
+    if (j.contains("instance")) return BuildInstance(j, pointer, parent, scope, into);
+    CheckMembers(j, {"name", "components", "children"}, true, file, pointer, "an object");
+    const std::string& name = RequireString(j, "name", file, pointer, "an object");
+
+    GameObject* object = into != nullptr ? into : NewObject(name, parent);
+    object->name(name);
+    const Scope inside{scope.file, scope.rootHere ? object : scope.root, false, scope.depth + 1};
+    ApplyPlacementAndFlags(*object, j, pointer, inside);
+    if (auto it = j.find("components"); it != j.end()) {
+        BuildComponents(*object, *it, PointerAppend(pointer, "components"), inside);
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+        const std::string childrenPointer = PointerAppend(pointer, "children");
+        if (!it->is_array()) Fail(file, childrenPointer, "\"children\": expected an array of objects, got " + DescribeJson(*it));
+        for (size_t i = 0; i < it->size(); ++i) {
+            BuildObject((*it)[i], PointerAppend(childrenPointer, i), &object->transform(), inside, nullptr);
+        }
+    }
+    return object;
+}
+
+GameObject* ObjectBuilder::BuildInstance(const json& j, const std::string& pointer, Transform* parent,
+                                         const Scope& scope, GameObject* into) {
+    const std::string& file = *scope.file;
+    CheckMembers(j, {"instance", "name", "components", "children", "overrides"}, true, file, pointer,
+                 "a template instance");
+    const std::string& templateName = RequireString(j, "instance", file, pointer, "a template instance");
+    auto source = templates_.find(templateName);
+    if (source == templates_.end()) {
+        std::vector<std::string> names;
+        for (const auto& [n, s] : templates_) names.push_back(n);
+        Fail(file, PointerAppend(pointer, "instance"),
+             "there is no template named \"" + templateName + "\" (templates: " + Join(names) + ")");
+    }
+    if (std::find(expanding_.begin(), expanding_.end(), templateName) != expanding_.end()) {
+        std::string chain;
+        for (const auto& n : expanding_) chain += n + " -> ";
+        Fail(file, PointerAppend(pointer, "instance"),
+             "template \"" + templateName + "\" would contain itself (" + chain + templateName + ")");
+    }
+
+    expanding_.push_back(templateName);
+    const TemplateSource& t = source->second;
+    GameObject* object = BuildObject(*t.root, t.pointer, parent, Scope{t.file, nullptr, true, scope.depth + 1}, into);
+    expanding_.pop_back();
+
+    // What the instance says about itself is relative to the instance.
+    const Scope inside{scope.file, object, false, scope.depth + 1};
+    if (j.contains("name")) object->name(RequireString(j, "name", file, pointer, "a template instance"));
+    ApplyPlacementAndFlags(*object, j, pointer, inside);
+    if (auto it = j.find("components"); it != j.end()) {
+        BuildComponents(*object, *it, PointerAppend(pointer, "components"), inside);
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+        const std::string childrenPointer = PointerAppend(pointer, "children");
+        if (!it->is_array()) Fail(file, childrenPointer, "\"children\": expected an array of objects, got " + DescribeJson(*it));
+        for (size_t i = 0; i < it->size(); ++i) {
+            BuildObject((*it)[i], PointerAppend(childrenPointer, i), &object->transform(), inside, nullptr);
+        }
+    }
+    if (auto it = j.find("overrides"); it != j.end()) {
+        ApplyOverrides(*object, templateName, *it, PointerAppend(pointer, "overrides"), inside);
+    }
+    return object;
+}
+
+void ObjectBuilder::ApplyPlacementAndFlags(GameObject& object, const json& j, const std::string& pointer,
+                                           const Scope& scope) {
+    const FieldContext ctx{world_, *scope.file, scope.root};
+    if (auto it = j.find("tag"); it != j.end()) {
+        object.tag(ReadAs<std::string>(*it, PointerAppend(pointer, "tag"), ctx, "\"tag\""));
+    }
+    if (auto it = j.find("layer"); it != j.end()) {
+        const std::string p = PointerAppend(pointer, "layer");
+        const int layer = ReadAs<int>(*it, p, ctx, "\"layer\"");
+        if (layer < 0 || layer > 31) Fail(*scope.file, p, "\"layer\": expected a layer from 0 to 31, got " + DescribeJson(*it));
+        object.layer(layer);
+    }
+    if (auto it = j.find("active"); it != j.end()) {
+        SetActive(object, ReadAs<bool>(*it, PointerAppend(pointer, "active"), ctx, "\"active\""));
+    }
+    Transform& node = object.transform();
+    if (auto it = j.find("position"); it != j.end()) {
+        node.localPosition(ReadAs<glm::vec3>(*it, PointerAppend(pointer, "position"), ctx, "\"position\""));
+    }
+    const auto euler = j.find("euler");
+    const auto rotation = j.find("rotation");
+    if (euler != j.end() && rotation != j.end()) {
+        Fail(*scope.file, PointerAppend(pointer, "rotation"), "give \"euler\" or \"rotation\", not both");
+    }
+    if (euler != j.end()) {
+        node.localEulerAngles(ReadAs<glm::vec3>(*euler, PointerAppend(pointer, "euler"), ctx, "\"euler\" (degrees)"));
+    }
+    if (rotation != j.end()) {
+        node.localRotation(ReadAs<glm::quat>(*rotation, PointerAppend(pointer, "rotation"), ctx, "\"rotation\""));
+    }
+    if (auto it = j.find("scale"); it != j.end()) {
+        const std::string p = PointerAppend(pointer, "scale");
+        node.localScale(it->is_number() ? glm::vec3(ReadAs<float>(*it, p, ctx, "\"scale\""))
+                                        : ReadAs<glm::vec3>(*it, p, ctx, "\"scale\" (a number or [x, y, z])"));
+    }
+}
+
+void ObjectBuilder::BuildComponents(GameObject& object, const json& list, const std::string& pointer,
+                                    const Scope& scope) {
+    const std::string& file = *scope.file;
+    if (!list.is_array()) Fail(file, pointer, "\"components\": expected an array, got " + DescribeJson(list));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& entry = list[i];
+        const std::string p = PointerAppend(pointer, i);
+        if (!entry.is_object()) Fail(file, p, "a component: expected an object, got " + DescribeJson(entry));
+        CheckMembers(entry, {"type", "enabled", "fields"}, false, file, p, "a component");
+        const std::string& type = RequireString(entry, "type", file, p, "a component");
+        Component* component = world_.AddComponent(object, type);
+        if (component == nullptr) {
+            Fail(file, PointerAppend(p, "type"),
+                 "unknown component type \"" + type + "\" (known: " + Join(world_.componentTypes().names()) + ")");
+        }
+        if (auto it = entry.find("enabled"); it != entry.end()) {
+            const FieldContext ctx{world_, file, scope.root};
+            component->enabled(ReadAs<bool>(*it, PointerAppend(p, "enabled"), ctx, "\"enabled\""));
+        }
+        if (auto it = entry.find("fields"); it != entry.end()) {
+            ReadFields(*component, type, *it, PointerAppend(p, "fields"), scope);
+        }
+    }
+}
+
+void ObjectBuilder::ReadFields(Component& component, const std::string& type, const json& fields,
+                               const std::string& pointer, const Scope& scope) {
+    const FieldContext ctx{world_, *scope.file, scope.root};
+    ReadComponentFields(component, type, fields, pointer, ctx, FieldPhase::Values);
+    records_.push_back(FieldRecord{&component, type, &fields, pointer, scope.file, scope.root});
+}
+
+void ObjectBuilder::ApplyOverrides(GameObject& instance, const std::string& templateName, const json& list,
+                                   const std::string& pointer, const Scope& scope) {
+    const std::string& file = *scope.file;
+    if (!list.is_array()) Fail(file, pointer, "\"overrides\": expected an array, got " + DescribeJson(list));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& entry = list[i];
+        const std::string p = PointerAppend(pointer, i);
+        if (!entry.is_object()) Fail(file, p, "an override: expected an object, got " + DescribeJson(entry));
+        CheckMembers(entry, {"path", "component", "fields"}, true, file, p, "an override");
+        const std::string& path = RequireString(entry, "path", file, p, "an override");
+        const FieldContext ctx{world_, file, &instance};
+        GameObject* target = path.empty() || path.front() != '/' ? ResolvePath(ctx, path) : nullptr;
+        if (target == nullptr) {
+            Fail(file, PointerAppend(p, "path"),
+                 "no object at \"" + path + "\" inside the instance of \"" + templateName + "\"");
+        }
+        ApplyPlacementAndFlags(*target, entry, p, scope);
+        const auto component = entry.find("component");
+        const auto fields = entry.find("fields");
+        if (component == entry.end()) {
+            if (fields != entry.end()) Fail(file, PointerAppend(p, "fields"), "\"fields\" need a \"component\" to belong to");
+            continue;
+        }
+        const std::string& type = RequireString(entry, "component", file, p, "an override");
+        const ComponentTypes::Entry* kind = world_.componentTypes().Find(type);
+        if (kind == nullptr) {
+            Fail(file, PointerAppend(p, "component"),
+                 "unknown component type \"" + type + "\" (known: " + Join(world_.componentTypes().names()) + ")");
+        }
+        Component* found = nullptr;
+        for (const auto& c : target->components()) {
+            if (typeid(*c) == *kind->type) {
+                found = c.get();
+                break;
+            }
+        }
+        if (found == nullptr) {
+            Fail(file, PointerAppend(p, "component"),
+                 "\"" + path + "\" in the instance of \"" + templateName + "\" has no " + type + " component");
+        }
+        if (fields != entry.end()) ReadFields(*found, type, *fields, PointerAppend(p, "fields"), scope);
+    }
+}
+
+void ObjectBuilder::ResolveReferences() {
+    for (const FieldRecord& r : records_) {
+        const FieldContext ctx{world_, *r.file, r.root};
+        ReadComponentFields(*r.component, r.type, *r.fields, r.pointer, ctx, FieldPhase::References);
+    }
+}
+
+void ObjectBuilder::Activate() {
+    for (auto& [root, active] : asleep_) root->SetActive(active);
+    asleep_.clear();
+    made_.clear();
+    records_.clear();
+}
+
+void ObjectBuilder::Rollback() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) world_.DestroyImmediate(*it);
+    made_.clear();
+    asleep_.clear();
+    records_.clear();
+}
+
+}  // namespace ss::content

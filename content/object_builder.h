@@ -1,0 +1,83 @@
+// Scene objects from JSON object descriptions: plain objects, template instances with their
+// overrides, components and their fields. Internal to the loader (see scene_loader.h for
+// the formats); it throws LoadFailure and keeps what it made so the loader can undo it.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/world.h"
+
+namespace ss::content {
+
+class ObjectBuilder {
+public:
+    explicit ObjectBuilder(World& world) : world_(world) {}
+
+    // A template file's root description. Makes the (empty) template at once so fields
+    // can name it before it is built.
+    void AddTemplate(const std::string& file, const nlohmann::json& root, const std::string& pointer);
+    // Fills every template added so far.
+    void BuildTemplates();
+    // A root object of the scene, built asleep: it takes its own active flag in Activate().
+    // relativeRoot: whether relative paths inside start at this object (maps) or at the
+    // scene root (the scene file).
+    GameObject* BuildSceneRoot(const std::string& file, const nlohmann::json& object, const std::string& pointer,
+                               bool relativeRoot);
+    // Second pass over every component's fields: the ones that hold references.
+    void ResolveReferences();
+    // Scene roots take their own active flags, in the order they were built.
+    void Activate();
+    // Destroys everything built so far (nothing of it has run).
+    void Rollback();
+
+private:
+    struct TemplateSource {
+        const std::string* file;
+        const nlohmann::json* root;
+        std::string pointer;
+        GameObject* shell;
+    };
+    struct Scope {
+        const std::string* file;
+        GameObject* root;  // base of relative paths; null: the scene root
+        bool rootHere;     // the object being built becomes the base
+        int depth;
+    };
+    struct FieldRecord {
+        Component* component;
+        std::string type;
+        const nlohmann::json* fields;
+        std::string pointer;
+        const std::string* file;
+        GameObject* root;
+    };
+
+    GameObject* BuildObject(const nlohmann::json& j, const std::string& pointer, Transform* parent,
+                            const Scope& scope, GameObject* into);
+    GameObject* BuildInstance(const nlohmann::json& j, const std::string& pointer, Transform* parent,
+                              const Scope& scope, GameObject* into);
+    GameObject* NewObject(const std::string& name, Transform* parent);
+    void ApplyPlacementAndFlags(GameObject& object, const nlohmann::json& j, const std::string& pointer,
+                                const Scope& scope);
+    void BuildComponents(GameObject& object, const nlohmann::json& list, const std::string& pointer,
+                         const Scope& scope);
+    void ApplyOverrides(GameObject& instance, const std::string& templateName, const nlohmann::json& list,
+                        const std::string& pointer, const Scope& scope);
+    void ReadFields(Component& component, const std::string& type, const nlohmann::json& fields,
+                    const std::string& pointer, const Scope& scope);
+    void SetActive(GameObject& object, bool active);
+
+    World& world_;
+    std::map<std::string, TemplateSource, std::less<>> templates_;
+    std::vector<std::string> expanding_;  // template names being expanded, outermost first
+    std::vector<FieldRecord> records_;
+    std::vector<GameObject*> made_;                     // template shells and scene roots
+    std::vector<std::pair<GameObject*, bool>> asleep_;  // scene roots and their own flags
+};
+
+}  // namespace ss::content

@@ -1,0 +1,249 @@
+// The load as a whole: parse and version-check every file, build templates, the scene and
+// its maps, resolve references, run the checks, and only then let anything wake.
+#include "content/scene_loader.h"
+
+#include <deque>
+#include <set>
+
+#include "content/field_reader.h"
+#include "content/json_location.h"
+#include "content/load_failure.h"
+#include "content/object_builder.h"
+
+namespace ss::content {
+
+using nlohmann::json;
+
+namespace {
+
+// A parse failure points at a byte, not at a value.
+struct ParseFailure {
+    std::string file;
+    TextPosition position;
+    std::string what;
+};
+
+json Parse(const ContentFile& file) {
+    try {
+        return json::parse(file.text);
+    } catch (const json::parse_error& e) {
+        // "[json.exception.parse_error.101] parse error at line 2, column 3: syntax error ..."
+        std::string what = e.what();
+        if (const size_t colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
+        const size_t offset = e.byte > 0 ? e.byte - 1 : 0;
+        throw ParseFailure{file.name, PositionOfOffset(file.text, offset), "malformed JSON: " + what};
+    }
+}
+
+void CheckTopLevel(const ContentFile& file, const json& doc, std::initializer_list<const char*> allowed,
+                   const char* kind) {
+    if (!doc.is_object()) Fail(file.name, "", std::string("a ") + kind + " file: expected an object, got " + DescribeJson(doc));
+    auto version = doc.find("version");
+    if (version == doc.end()) {
+        Fail(file.name, "", std::string("a ") + kind + " file needs \"version\": " + std::to_string(kFormatVersion));
+    }
+    if (!version->is_number_integer() || version->get<long long>() != kFormatVersion) {
+        Fail(file.name, "/version",
+             "\"version\": this build reads format version " + std::to_string(kFormatVersion) + ", got " +
+                 DescribeJson(*version));
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        bool known = false;
+        for (const char* a : allowed) known = known || it.key() == a;
+        if (!known) {
+            std::string names;
+            for (const char* a : allowed) names += (names.empty() ? "" : ", ") + std::string(a);
+            Fail(file.name, PointerAppend("", it.key()),
+                 "unknown member \"" + it.key() + "\" of a " + kind + " file (allowed: " + names + ")");
+        }
+    }
+}
+
+const json& Require(const ContentFile& file, const json& doc, const char* key, const char* kind) {
+    auto it = doc.find(key);
+    if (it == doc.end()) Fail(file.name, "", std::string("a ") + kind + " file needs \"" + key + "\"");
+    return *it;
+}
+
+SceneSettings ReadSettings(World& world, const ContentFile& file, const json& doc) {
+    SceneSettings settings;
+    const FieldContext ctx{world, file.name, nullptr};
+    if (auto physics = doc.find("physics"); physics != doc.end()) {
+        if (!physics->is_object()) Fail(file.name, "/physics", "\"physics\": expected an object, got " + DescribeJson(*physics));
+        for (auto it = physics->begin(); it != physics->end(); ++it) {
+            const std::string p = PointerAppend("/physics", it.key());
+            if (it.key() == "queriesHitTriggers") {
+                ReadValue(FieldTypeOf<bool>(), &settings.queriesHitTriggers, *it, p, ctx, "\"queriesHitTriggers\"");
+            } else if (it.key() == "ignoreLayerCollisions") {
+                std::vector<glm::vec2> pairs;
+                ReadValue(FieldTypeOf<std::vector<glm::vec2>>(), &pairs, *it, p, ctx,
+                          "\"ignoreLayerCollisions\" (pairs of layers [a, b])");
+                for (size_t i = 0; i < pairs.size(); ++i) {
+                    const int a = static_cast<int>(pairs[i].x);
+                    const int b = static_cast<int>(pairs[i].y);
+                    if (a < 0 || a > 31 || b < 0 || b > 31 || static_cast<float>(a) != pairs[i].x ||
+                        static_cast<float>(b) != pairs[i].y) {
+                        Fail(file.name, PointerAppend(p, i), "\"ignoreLayerCollisions\": expected two layers from 0 to 31");
+                    }
+                    settings.ignoredLayerPairs.emplace_back(a, b);
+                }
+            } else {
+                Fail(file.name, p, "unknown member \"" + it.key() + "\" of \"physics\" (allowed: ignoreLayerCollisions, queriesHitTriggers)");
+            }
+        }
+    }
+    if (auto ui = doc.find("ui"); ui != doc.end()) {
+        if (!ui->is_object()) Fail(file.name, "/ui", "\"ui\": expected an object, got " + DescribeJson(*ui));
+        for (auto it = ui->begin(); it != ui->end(); ++it) {
+            const std::string p = PointerAppend("/ui", it.key());
+            if (it.key() != "referenceSize") Fail(file.name, p, "unknown member \"" + it.key() + "\" of \"ui\" (allowed: referenceSize)");
+            ReadValue(FieldTypeOf<glm::vec2>(), &settings.uiReferenceSize, *it, p, ctx, "\"referenceSize\" (pixels)");
+            if (settings.uiReferenceSize.x < 1.0f || settings.uiReferenceSize.y < 1.0f) {
+                Fail(file.name, p, "\"referenceSize\": expected a width and height of at least 1 pixel");
+            }
+        }
+    }
+    return settings;
+}
+
+// The scene's "maps" list, checked against the map files.
+std::vector<size_t> MapOrder(const ContentFile& scene, const json& sceneDoc, const std::vector<ContentFile>& maps,
+                             const std::vector<json>& mapDocs) {
+    std::vector<std::string> listed;
+    if (auto it = sceneDoc.find("maps"); it != sceneDoc.end()) {
+        if (!it->is_array()) Fail(scene.name, "/maps", "\"maps\": expected an array of map names, got " + DescribeJson(*it));
+        for (size_t i = 0; i < it->size(); ++i) {
+            const json& name = (*it)[i];
+            if (!name.is_string()) Fail(scene.name, PointerAppend("/maps", i), "a map name: expected a string, got " + DescribeJson(name));
+            listed.push_back(name.get<std::string>());
+        }
+    }
+    std::vector<std::string> names;
+    for (size_t m = 0; m < maps.size(); ++m) {
+        const json& root = mapDocs[m]["map"];
+        if (!root.is_object() || !root.contains("name") || !root["name"].is_string()) {
+            Fail(maps[m].name, "/map", "a map root needs \"name\" (a string)");
+        }
+        names.push_back(root["name"].get<std::string>());
+        for (size_t k = 0; k < m; ++k) {
+            if (names[k] == names[m]) Fail(maps[m].name, "/map/name", "map \"" + names[m] + "\" is also defined in " + maps[k].name);
+        }
+        if (std::find(listed.begin(), listed.end(), names[m]) == listed.end()) {
+            Fail(maps[m].name, "/map/name", "map \"" + names[m] + "\" is not listed in the scene's \"maps\"");
+        }
+    }
+    std::vector<size_t> order;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        auto found = std::find(names.begin(), names.end(), listed[i]);
+        if (found == names.end()) Fail(scene.name, PointerAppend("/maps", i), "no map file defines \"" + listed[i] + "\"");
+        const size_t index = static_cast<size_t>(found - names.begin());
+        if (std::find(order.begin(), order.end(), index) != order.end()) {
+            Fail(scene.name, PointerAppend("/maps", i), "map \"" + listed[i] + "\" is listed twice");
+        }
+        order.push_back(index);
+    }
+    return order;
+}
+
+std::string Message(const LoadFailure& f, const std::vector<const ContentFile*>& files) {
+    std::string where = f.file;
+    for (const ContentFile* file : files) {
+        if (file->name != f.file) continue;
+        const TextPosition p = PositionOfPointer(file->text, f.pointer);
+        if (p.line > 0) where += ":" + std::to_string(p.line);
+        break;
+    }
+    if (!f.pointer.empty()) where += ": " + f.pointer;
+    return where + ": " + f.what;
+}
+
+void AddTemplates(ObjectBuilder& builder, const std::vector<ContentFile>& templates, std::deque<json>& docs) {
+    for (const ContentFile& file : templates) {
+        const json& doc = docs.emplace_back(Parse(file));
+        CheckTopLevel(file, doc, {"version", "template"}, "template");
+        builder.AddTemplate(file.name, Require(file, doc, "template", "template"), "/template");
+    }
+}
+
+// Runs the load body; on failure undoes the builder's work and fills error.
+template <class Body>
+bool Guarded(ObjectBuilder& builder, const std::vector<const ContentFile*>& files, std::string& error, Body body) {
+    try {
+        body();
+        return true;
+    } catch (const LoadFailure& f) {
+        error = Message(f, files);
+    } catch (const ParseFailure& f) {
+        error = f.file + ":" + std::to_string(f.position.line) + ":" + std::to_string(f.position.column) + ": " + f.what;
+    }
+    builder.Rollback();
+    return false;
+}
+
+}  // namespace
+
+bool LoadContent(World& world, const ContentFiles& files, const LoadOptions& options, LoadedContent& out,
+                 std::string& error) {
+    std::vector<const ContentFile*> all{&files.scene};
+    for (const auto& f : files.templates) all.push_back(&f);
+    for (const auto& f : files.maps) all.push_back(&f);
+
+    ObjectBuilder builder(world);
+    std::deque<json> docs;  // the builder points into these until the load ends
+    LoadedContent loaded;
+    const bool ok = Guarded(builder, all, error, [&] {
+        const json& scene = docs.emplace_back(Parse(files.scene));
+        CheckTopLevel(files.scene, scene, {"version", "physics", "ui", "maps", "objects"}, "scene");
+        loaded.settings = ReadSettings(world, files.scene, scene);
+        std::vector<json> mapDocs;
+        for (const ContentFile& file : files.maps) {
+            mapDocs.push_back(Parse(file));
+            CheckTopLevel(file, mapDocs.back(), {"version", "map"}, "map");
+            Require(file, mapDocs.back(), "map", "map");
+        }
+        const std::vector<size_t> order = MapOrder(files.scene, scene, files.maps, mapDocs);
+        AddTemplates(builder, files.templates, docs);
+        builder.BuildTemplates();
+
+        const json& objects = Require(files.scene, scene, "objects", "scene");
+        if (!objects.is_array()) Fail(files.scene.name, "/objects", "\"objects\": expected an array, got " + DescribeJson(objects));
+        for (size_t i = 0; i < objects.size(); ++i) {
+            loaded.objects.push_back(
+                builder.BuildSceneRoot(files.scene.name, objects[i], PointerAppend("/objects", i), false));
+        }
+        for (size_t index : order) {
+            const json& map = docs.emplace_back(std::move(mapDocs[index]));
+            loaded.maps.push_back(builder.BuildSceneRoot(files.maps[index].name, map["map"], "/map", true));
+        }
+        builder.ResolveReferences();
+        for (const LoadCheck& check : options.checks) {
+            if (std::string refusal = check(world); !refusal.empty()) Fail(files.scene.name, "", refusal);
+        }
+    });
+    if (!ok) return false;
+    builder.Activate();
+    out = std::move(loaded);
+    return true;
+}
+
+bool LoadSceneFile(World& world, const std::filesystem::path& sceneFile, const LoadOptions& options,
+                   LoadedContent& out, std::string& error) {
+    ContentFiles files;
+    return ReadContentFiles(sceneFile, files, error) && LoadContent(world, files, options, out, error);
+}
+
+bool LoadTemplates(World& world, const std::vector<ContentFile>& templates, std::string& error) {
+    std::vector<const ContentFile*> all;
+    for (const auto& f : templates) all.push_back(&f);
+    ObjectBuilder builder(world);
+    std::deque<json> docs;
+    const bool ok = Guarded(builder, all, error, [&] {
+        AddTemplates(builder, templates, docs);
+        builder.BuildTemplates();
+        builder.ResolveReferences();
+    });
+    if (ok) builder.Activate();
+    return ok;
+}
+
+}  // namespace ss::content
