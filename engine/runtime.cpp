@@ -1,10 +1,16 @@
 // The list of services and engine component types. Each service adds its own line here.
 #include "engine/runtime.h"
 
+#include "engine/data_dir.h"
+#include "engine/services.h"
+
 namespace ss {
 
 void InstallServices(World& world, const RuntimeOptions& options) {
     world.random().Seed(options.seed);
+    const std::string dataDir = ResolveDataDir(options.dataDir);
+    InstallTweens(world);
+    InstallSettings(world, dataDir, options.inMemorySettings);
 }
 
 std::unique_ptr<World> CreateRuntime(const RuntimeOptions& options) {

@@ -1,0 +1,243 @@
+// Stored settings in a SQLite file: one row per key, written through on every change.
+//
+// WAL mode with synchronous=FULL makes each single-row upsert its own durable commit, so
+// a crash loses nothing that was written before it, and a write costs one WAL append and
+// one fsync rather than a rewrite of the file. The `value` column has no declared type, so
+// SQLite keeps each value's own storage class (INTEGER, REAL or TEXT), which is the type
+// the reads check.
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "engine/settings_store.h"
+
+namespace ss {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+
+bool IsCorruption(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A free name beside the original, stamped with the time, so several bad files in a row
+// are all kept.
+std::string AsideName(const std::string& path) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string base = path + ".corrupt-" + stamp;
+    std::string candidate = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(candidate, ec); ++n) candidate = base + "-" + std::to_string(n);
+    return candidate;
+}
+
+class SqliteSettings final : public MemorySettings {
+public:
+    SqliteSettings(std::string path, const Log& log) : path_(std::move(path)), log_(log) { Open(); }
+    ~SqliteSettings() override { Close(); }
+
+protected:
+    void Store(std::string_view key, SettingValue value) override {
+        Put(key, value);
+        if (upsert_ == nullptr) return;
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (const int* i = std::get_if<int>(&value)) {
+            sqlite3_bind_int(upsert_, 2, *i);
+        } else if (const float* f = std::get_if<float>(&value)) {
+            sqlite3_bind_double(upsert_, 2, static_cast<double>(*f));
+        } else {
+            const std::string& s = std::get<std::string>(value);
+            sqlite3_bind_text(upsert_, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+        const int rc = sqlite3_step(upsert_);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        if (rc != SQLITE_DONE) {
+            ReportUnwritable(sqlite3_errmsg(db_));
+            Close();
+        }
+    }
+
+private:
+    enum class Outcome { Ok, Corrupt, Unwritable };
+
+    void Open() {
+        std::error_code ec;
+        const fs::path folder = fs::path(path_).parent_path();
+        if (!folder.empty() && !fs::create_directories(folder, ec) && ec) {
+            ReportUnwritable("cannot create the folder " + folder.string() + ": " + ec.message());
+            return;
+        }
+        std::string why;
+        Outcome outcome = TryOpen(why);
+        if (outcome == Outcome::Corrupt) {
+            if (!MoveAside(why)) return;
+            outcome = TryOpen(why);
+        }
+        if (outcome != Outcome::Ok) {
+            ReportUnwritable(why);
+            Close();
+        }
+    }
+
+    Outcome TryOpen(std::string& why) {
+        Close();
+        Clear();
+        // A file that exists but cannot be read would only be opened read-only or not at
+        // all; either way its contents are lost to us, so it is treated like a bad file.
+        std::error_code ec;
+        if (fs::exists(path_, ec) && ::access(path_.c_str(), R_OK) != 0) {
+            why = std::strerror(errno);
+            return Outcome::Corrupt;
+        }
+        int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, why);
+        sqlite3_extended_result_codes(db_, 1);
+        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema}) {
+            rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) return Fail(rc, why);
+        }
+        rc = Check(why);
+        if (rc != SQLITE_OK) return Fail(rc, why);
+        rc = Load();
+        if (rc != SQLITE_OK) return Fail(rc, why);
+        if (sqlite3_db_readonly(db_, "main") == 1) {
+            why = "the file is read-only";
+            return Outcome::Unwritable;
+        }
+        rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, why);
+        return Outcome::Ok;
+    }
+
+    Outcome Fail(int rc, std::string& why) {
+        if (why.empty()) why = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        return IsCorruption(rc) ? Outcome::Corrupt : Outcome::Unwritable;
+    }
+
+    // Damage that a plain read of our one table would not notice still counts as damage.
+    int Check(std::string& why) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            if (text == nullptr || std::strcmp(text, "ok") != 0) {
+                why = std::string("integrity check failed: ") + (text != nullptr ? text : "");
+                rc = SQLITE_CORRUPT;
+            } else {
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(stmt);
+        return rc;
+    }
+
+    int Load() {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            if (keyText == nullptr) continue;
+            const std::string_view key(keyText, static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+            switch (sqlite3_column_type(stmt, 1)) {
+                case SQLITE_INTEGER: {
+                    const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+                    // Only what fits an int is an int to the game; anything else reads as
+                    // missing-by-type and gives the caller's fallback.
+                    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+                        Put(key, static_cast<int>(v));
+                    }
+                    break;
+                }
+                case SQLITE_FLOAT:
+                    Put(key, static_cast<float>(sqlite3_column_double(stmt, 1)));
+                    break;
+                case SQLITE_TEXT: {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+                    Put(key, std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 1))));
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+        sqlite3_finalize(stmt);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    // Keeps the bad file (and its journal) under a new name for whoever wants to look.
+    bool MoveAside(const std::string& why) {
+        Close();
+        Clear();
+        const std::string aside = AsideName(path_);
+        std::error_code ec;
+        fs::rename(path_, aside, ec);
+        if (ec) {
+            ReportUnwritable("it is unreadable (" + why + ") and could not be moved aside to " + aside +
+                             ": " + ec.message());
+            return false;
+        }
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::error_code ignored;
+            if (fs::exists(path_ + suffix, ignored)) fs::rename(path_ + suffix, aside + suffix, ignored);
+        }
+        log_.Error("Stored settings " + path_ + " could not be read (" + why + "); moved it to " + aside +
+                   " and started with empty settings");
+        return true;
+    }
+
+    void ReportUnwritable(const std::string& why) {
+        if (reported_) return;
+        reported_ = true;
+        log_.Error("Stored settings cannot be saved to " + path_ + " (" + why +
+                   "); settings are kept in memory for this run");
+    }
+
+    void Close() {
+        if (upsert_ != nullptr) sqlite3_finalize(upsert_);
+        upsert_ = nullptr;
+        if (db_ != nullptr) sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+    // Values read from a file that then turns out bad must not linger half-loaded.
+    void Clear() { ClearValues(); }
+
+    std::string path_;
+    const Log& log_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    bool reported_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Settings> OpenSqliteSettings(const std::string& path, const Log& log) {
+    return std::make_unique<SqliteSettings>(path, log);
+}
+
+}  // namespace ss

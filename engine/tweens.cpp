@@ -1,0 +1,356 @@
+// The tween service: a pool of running tweens advanced once per frame in start order.
+//
+// Tweens live in fixed-size chunks so their addresses never move: a setter or completion
+// callback may start new tweens while the pool is being advanced. Finished and killed
+// tweens are only marked; their slots go back to the free list when the pass is over, so
+// the start-order list never shifts under the loop that walks it.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/scene.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+
+namespace ss {
+
+float EaseValue(Ease ease, float t) {
+    switch (ease) {
+        case Ease::Linear:
+            return t;
+        case Ease::OutQuad:
+            return t * (2.0f - t);
+        case Ease::OutBack: {
+            constexpr float s = 1.70158f;
+            const float u = t - 1.0f;
+            return 1.0f + (s + 1.0f) * u * u * u + s * u * u;
+        }
+    }
+    return t;
+}
+
+namespace {
+
+enum class Kind : unsigned char { Move, LocalMove, LocalAxis, Scale, Rotate, Punch, Color, Value };
+
+glm::quat ToQuat(const glm::vec4& v) { return {v.w, v.x, v.y, v.z}; }
+glm::vec4 FromQuat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+
+// Great-circle interpolation the short way round; t outside [0, 1] (an overshooting ease)
+// carries on along the same circle.
+glm::quat SlerpShortest(glm::quat a, glm::quat b, float t) {
+    float cosine = glm::dot(a, b);
+    if (cosine < 0.0f) {
+        b = -b;
+        cosine = -cosine;
+    }
+    if (cosine > 0.9995f) return glm::normalize(a + (b - a) * t);
+    const float angle = std::acos(std::min(cosine, 1.0f));
+    const float sine = std::sin(angle);
+    const float wa = std::sin((1.0f - t) * angle) / sine;
+    const float wb = std::sin(t * angle) / sine;
+    return glm::normalize(a * wa + b * wb);
+}
+
+// Punch offset factor at progress t: half-swings of a sine, shrinking linearly to zero,
+// with the swings to the far side scaled by the elasticity.
+float PunchFactor(float t, int halfSwings, float elasticity) {
+    if (t <= 0.0f || t >= 1.0f) return 0.0f;
+    const float wave = std::sin(std::numbers::pi_v<float> * static_cast<float>(halfSwings) * t);
+    const float side = wave < 0.0f ? elasticity : 1.0f;
+    return wave * side * (1.0f - t);
+}
+
+}  // namespace
+
+struct Tweens::Impl {
+    struct Tween {
+        Kind kind = Kind::Value;
+        Ease ease = Ease::OutQuad;
+        bool live = false;
+        unsigned char axis = 0;
+        int halfSwings = 0;
+        float elasticity = 0.0f;
+        float duration = 0.0f;
+        double startTime = 0.0;  // on the game clock, so tweens and routines agree
+        uint64_t startFrame = 0;
+        const SlotTable* slots = nullptr;  // null: no owner whose death ends the tween
+        ObjectId id{};
+        const void* key = nullptr;
+        Transform* node = nullptr;
+        glm::vec4 from{0.0f};
+        glm::vec4 to{0.0f};
+        FloatSetter floatSetter;
+        ColorSetter colorSetter;
+        TweenCallback onComplete;
+    };
+
+    static constexpr size_t kChunk = 256;
+    // Float frame deltas summed on the clock land a hair short of a round duration.
+    static constexpr double kClockSlack = 1e-5;
+
+    explicit Impl(World& w) : world(w) { Reserve(1024); }
+
+    Tween& At(uint32_t index) { return chunks[index / kChunk][index % kChunk]; }
+
+    void Reserve(size_t count) {
+        while (chunks.size() * kChunk < count) {
+            const auto base = static_cast<uint32_t>(chunks.size() * kChunk);
+            chunks.push_back(std::make_unique<Tween[]>(kChunk));
+            for (size_t i = kChunk; i-- > 0;) freeSlots.push_back(base + static_cast<uint32_t>(i));
+        }
+        order.reserve(chunks.size() * kChunk);
+        freeSlots.reserve(chunks.size() * kChunk);
+    }
+
+    uint32_t Acquire() {
+        if (freeSlots.empty()) Reserve(chunks.size() * kChunk * 2);
+        const uint32_t index = freeSlots.back();
+        freeSlots.pop_back();
+        return index;
+    }
+
+    bool TargetAlive(const Tween& t) const { return t.slots == nullptr || t.slots->IsAlive(t.id); }
+
+    // Writes the tween's value at eased progress p; `end` lands exactly on the end value.
+    static void Apply(Tween& t, float p, bool end) {
+        const glm::vec3 from(t.from);
+        const glm::vec3 to(t.to);
+        const glm::vec3 v = end ? to : from + (to - from) * p;
+        switch (t.kind) {
+            case Kind::Move:
+                t.node->position(v);
+                break;
+            case Kind::LocalMove:
+                t.node->localPosition(v);
+                break;
+            case Kind::LocalAxis: {
+                glm::vec3 local = t.node->localPosition();
+                local[t.axis] = v.x;
+                t.node->localPosition(local);
+                break;
+            }
+            case Kind::Scale:
+                t.node->localScale(v);
+                break;
+            case Kind::Rotate:
+                t.node->localRotation(end ? ToQuat(t.to) : SlerpShortest(ToQuat(t.from), ToQuat(t.to), p));
+                break;
+            case Kind::Punch:
+                t.node->localScale(end ? from : from + to * PunchFactor(p, t.halfSwings, t.elasticity));
+                break;
+            case Kind::Color:
+                t.colorSetter(end ? t.to : t.from + (t.to - t.from) * p);
+                break;
+            case Kind::Value:
+                t.floatSetter(end ? t.to.x : t.from.x + (t.to.x - t.from.x) * p);
+                break;
+        }
+    }
+
+    // Punch progress runs on raw time so the swings keep their rhythm; the ease shapes the
+    // value of every other kind.
+    static float Progress(const Tween& t, float raw) { return t.kind == Kind::Punch ? raw : EaseValue(t.ease, raw); }
+
+    void Start(Tween&& proto, float duration, TweenSettings&& settings) {
+        proto.ease = settings.ease;
+        if (!(duration > 0.0f)) {
+            if (!TargetAlive(proto)) return;
+            Apply(proto, 1.0f, true);
+            if (settings.onComplete) settings.onComplete();
+            return;
+        }
+        const uint32_t index = Acquire();
+        Tween& t = At(index);
+        t = std::move(proto);
+        t.live = true;
+        t.duration = duration;
+        t.startTime = world.time().time();
+        t.startFrame = world.frameCount();
+        t.onComplete = std::move(settings.onComplete);
+        order.push_back(index);
+        ++liveCount;
+    }
+
+    void Release(Tween& t) {
+        t.live = false;
+        t.floatSetter.Reset();
+        t.colorSetter.Reset();
+        t.onComplete.Reset();
+        t.node = nullptr;
+        --liveCount;
+        anyDead = true;
+    }
+
+    void Advance() {
+        if (world.time().deltaTime() <= 0.0f) return;
+        advancing = true;
+        const double now = world.time().time();
+        const uint64_t frame = world.frameCount();
+        const size_t count = order.size();  // tweens started by callbacks wait for next frame
+        for (size_t i = 0; i < count; ++i) {
+            Tween& t = At(order[i]);
+            if (!t.live) continue;
+            if (!TargetAlive(t)) {
+                Release(t);
+                continue;
+            }
+            // A tween started in this frame shows its start value until the next one.
+            const double elapsed = t.startFrame == frame ? 0.0 : now - t.startTime;
+            const bool end = elapsed + kClockSlack >= static_cast<double>(t.duration);
+            Apply(t, end ? 1.0f : Progress(t, static_cast<float>(elapsed) / t.duration), end);
+            if (!end) continue;
+            // The callback may start tweens that reuse this slot: take it out first.
+            TweenCallback done = std::move(t.onComplete);
+            Release(t);
+            if (done) done();
+        }
+        advancing = false;
+        Compact();
+    }
+
+    void Compact() {
+        if (!anyDead) return;
+        anyDead = false;
+        std::erase_if(order, [this](uint32_t index) {
+            if (At(index).live) return false;
+            freeSlots.push_back(index);
+            return true;
+        });
+    }
+
+    int Kill(const void* key) {
+        int killed = 0;
+        for (uint32_t index : order) {
+            Tween& t = At(index);
+            if (t.live && t.key == key) {
+                Release(t);
+                ++killed;
+            }
+        }
+        // Outside a pass the slots can go back at once; inside one, Advance compacts.
+        if (!advancing) Compact();
+        return killed;
+    }
+
+    static Tween NodeTween(Kind kind, Transform& node) {
+        Tween t;
+        t.kind = kind;
+        t.node = &node;
+        t.key = &node;
+        SetOwner(t, &node.gameObject());
+        return t;
+    }
+
+    static void SetOwner(Tween& t, const Object* owner) {
+        if (owner == nullptr) return;
+        t.slots = owner->slots();
+        t.id = owner->id();
+    }
+
+    void StartAxis(Transform& node, int axis, float to, float duration, TweenSettings&& settings) {
+        auto t = NodeTween(Kind::LocalAxis, node);
+        t.axis = static_cast<unsigned char>(axis);
+        t.from.x = node.localPosition()[axis];
+        t.to.x = to;
+        Start(std::move(t), duration, std::move(settings));
+    }
+
+    World& world;
+    std::vector<std::unique_ptr<Tween[]>> chunks;
+    std::vector<uint32_t> freeSlots;
+    std::vector<uint32_t> order;  // running tweens, in start order
+    int liveCount = 0;
+    bool anyDead = false;
+    bool advancing = false;
+};
+
+Tweens::Tweens(World& world) : impl_(std::make_unique<Impl>(world)) {}
+Tweens::~Tweens() = default;
+
+void Tweens::Move(Transform& node, glm::vec3 worldTo, float duration, TweenSettings settings) {
+    auto t = Impl::NodeTween(Kind::Move, node);
+    t.from = glm::vec4(node.position(), 0.0f);
+    t.to = glm::vec4(worldTo, 0.0f);
+    impl_->Start(std::move(t), duration, std::move(settings));
+}
+
+void Tweens::LocalMove(Transform& node, glm::vec3 to, float duration, TweenSettings settings) {
+    auto t = Impl::NodeTween(Kind::LocalMove, node);
+    t.from = glm::vec4(node.localPosition(), 0.0f);
+    t.to = glm::vec4(to, 0.0f);
+    impl_->Start(std::move(t), duration, std::move(settings));
+}
+
+void Tweens::LocalMoveX(Transform& node, float to, float duration, TweenSettings settings) {
+    impl_->StartAxis(node, 0, to, duration, std::move(settings));
+}
+void Tweens::LocalMoveY(Transform& node, float to, float duration, TweenSettings settings) {
+    impl_->StartAxis(node, 1, to, duration, std::move(settings));
+}
+void Tweens::LocalMoveZ(Transform& node, float to, float duration, TweenSettings settings) {
+    impl_->StartAxis(node, 2, to, duration, std::move(settings));
+}
+
+void Tweens::Scale(Transform& node, glm::vec3 to, float duration, TweenSettings settings) {
+    auto t = Impl::NodeTween(Kind::Scale, node);
+    t.from = glm::vec4(node.localScale(), 0.0f);
+    t.to = glm::vec4(to, 0.0f);
+    impl_->Start(std::move(t), duration, std::move(settings));
+}
+
+void Tweens::LocalRotate(Transform& node, glm::vec3 eulerTo, float duration, TweenSettings settings) {
+    auto t = Impl::NodeTween(Kind::Rotate, node);
+    t.from = FromQuat(node.localRotation());
+    t.to = FromQuat(QuatFromEuler(eulerTo));
+    impl_->Start(std::move(t), duration, std::move(settings));
+}
+
+void Tweens::PunchScale(Transform& node, glm::vec3 punch, float duration, int vibrato,
+                        float elasticity, TweenSettings settings) {
+    auto t = Impl::NodeTween(Kind::Punch, node);
+    t.from = glm::vec4(node.localScale(), 0.0f);
+    t.to = glm::vec4(punch, 0.0f);
+    // Out and back at the least; more swings as the vibrato and the duration allow.
+    const float swings = std::round(static_cast<float>(std::max(vibrato, 0)) * std::max(duration, 0.0f));
+    t.halfSwings = std::max(2, static_cast<int>(swings));
+    t.elasticity = std::clamp(elasticity, 0.0f, 1.0f);
+    impl_->Start(std::move(t), duration, std::move(settings));
+}
+
+void Tweens::Color(TweenTarget target, glm::vec4 from, glm::vec4 to, float duration,
+                   ColorSetter setter, TweenSettings settings) {
+    if (!setter) return;
+    Impl::Tween t;
+    t.kind = Kind::Color;
+    t.key = target.key;
+    Impl::SetOwner(t, target.owner);
+    t.from = from;
+    t.to = to;
+    t.colorSetter = std::move(setter);
+    impl_->Start(std::move(t), duration, std::move(settings));
+}
+
+void Tweens::Value(const Object* owner, float from, float to, float duration, FloatSetter setter,
+                   TweenSettings settings) {
+    if (!setter) return;
+    Impl::Tween t;
+    t.kind = Kind::Value;
+    t.key = owner;
+    Impl::SetOwner(t, owner);
+    t.from.x = from;
+    t.to.x = to;
+    t.floatSetter = std::move(setter);
+    impl_->Start(std::move(t), duration, std::move(settings));
+}
+
+int Tweens::Kill(const Transform& node) { return impl_->Kill(&node); }
+int Tweens::Kill(const void* key) { return key == nullptr ? 0 : impl_->Kill(key); }
+int Tweens::runningCount() const { return impl_->liveCount; }
+void Tweens::Reserve(size_t count) { impl_->Reserve(count); }
+void Tweens::Advance() { impl_->Advance(); }
+
+}  // namespace ss

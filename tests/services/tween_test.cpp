@@ -1,0 +1,234 @@
+// The tween service: eases, start order, kill, punch, time scale, destroyed targets.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "alloc_counter.h"
+#include "engine/services.h"
+#include "platform/scene.h"
+#include "world_fixture.h"
+
+namespace ss {
+namespace {
+
+using test::WorldFixture;
+
+class TweenTest : public WorldFixture {
+protected:
+    TweenTest() : tweens(InstallTweens(world)) {}
+
+    Transform& Node(const char* name = "node") { return world.CreateObject(name)->transform(); }
+
+    Tweens& tweens;
+};
+
+struct EaseCase {
+    Ease ease;
+    float t;
+    float expected;
+};
+
+TEST(EaseTest, FixedPointsOfEachCurve) {
+    const EaseCase cases[] = {
+        {Ease::Linear, 0.0f, 0.0f},     {Ease::Linear, 0.25f, 0.25f},    {Ease::Linear, 1.0f, 1.0f},
+        {Ease::OutQuad, 0.0f, 0.0f},    {Ease::OutQuad, 0.5f, 0.75f},    {Ease::OutQuad, 0.25f, 0.4375f},
+        {Ease::OutQuad, 1.0f, 1.0f},    {Ease::OutBack, 0.0f, 0.0f},     {Ease::OutBack, 1.0f, 1.0f},
+        // 1 + 2.70158 * (-0.5)^3 + 1.70158 * 0.25
+        {Ease::OutBack, 0.5f, 1.0876975f},
+        // Past the end on the way, back on it at 1.
+        {Ease::OutBack, 0.7f, 1.0801995f},
+    };
+    for (const EaseCase& c : cases) {
+        EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-5f)
+            << "ease " << static_cast<int>(c.ease) << " at t=" << c.t;
+    }
+}
+
+TEST_F(TweenTest, DefaultEaseIsOutQuadOverTheScaledClock) {
+    Transform& node = Node();
+    tweens.LocalMoveX(node, 10.0f, 1.0f);
+    Step(1);  // started before this frame: the first frame counts
+    StepSeconds(0.5 - kFrame);
+    EXPECT_NEAR(node.localPosition().x, 7.5f, 0.05f);  // out-quad at one half
+    StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(node.localPosition().x, 10.0f);
+    EXPECT_EQ(tweens.runningCount(), 0);
+}
+
+TEST_F(TweenTest, LaterMoveWinsWhileBothRunAndTheNodeEndsOnItsTarget) {
+    Transform& node = Node();
+    tweens.LocalMove(node, {10.0f, 0.0f, 0.0f}, 0.1f, Ease::Linear);
+    StepSeconds(0.05);
+    tweens.LocalMove(node, {0.0f, 0.0f, -4.0f}, 0.1f, Ease::Linear);
+    const glm::vec3 start = node.localPosition();
+    EXPECT_NEAR(start.x, 5.0f, 1e-3f);
+    Step(2);
+    // Both run; the node follows the second one only: x heads for 0 from where the second
+    // began, never toward the first one's 10.
+    const float progress = 2.0f * kFrame / 0.1f;
+    EXPECT_EQ(tweens.runningCount(), 2);
+    EXPECT_NEAR(node.localPosition().x, start.x * (1.0f - progress), 1e-3f);
+    EXPECT_NEAR(node.localPosition().z, -4.0f * progress, 1e-3f);
+    StepSeconds(0.1);
+    EXPECT_EQ(node.localPosition(), glm::vec3(0.0f, 0.0f, -4.0f));
+    EXPECT_EQ(tweens.runningCount(), 0);
+}
+
+TEST_F(TweenTest, AnOlderLongerTweenTakesOverWhenTheLaterEnds) {
+    Transform& node = Node();
+    tweens.LocalMoveX(node, 10.0f, 0.5f, Ease::Linear);
+    Step(1);
+    tweens.LocalMoveX(node, -1.0f, 0.1f, Ease::Linear);
+    StepSeconds(0.1);
+    EXPECT_EQ(node.localPosition().x, -1.0f);
+    Step(1);
+    EXPECT_GT(node.localPosition().x, 0.0f);  // nothing stopped the first one
+    StepSeconds(0.5);
+    EXPECT_EQ(node.localPosition().x, 10.0f);
+}
+
+TEST_F(TweenTest, AxisTweensLeaveTheOtherAxesToOthers) {
+    Transform& node = Node();
+    tweens.LocalMoveY(node, 2.0f, 0.2f);
+    tweens.LocalMoveZ(node, -3.0f, 0.2f);
+    StepSeconds(0.25);
+    EXPECT_EQ(node.localPosition(), glm::vec3(0.0f, 2.0f, -3.0f));
+}
+
+TEST_F(TweenTest, KillStopsWhereItStandsWithoutCompleting) {
+    Transform& node = Node();
+    Transform& other = Node("other");
+    int completions = 0;
+    tweens.Scale(node, glm::vec3(3.0f), 0.5f, [&] { ++completions; });
+    tweens.LocalMove(node, glm::vec3(5.0f), 0.5f, [&] { ++completions; });
+    tweens.LocalMove(other, glm::vec3(1.0f), 0.2f, [&] { ++completions; });
+    StepSeconds(0.1);
+    const glm::vec3 scale = node.localScale();
+    EXPECT_EQ(tweens.Kill(node), 2);
+    StepSeconds(0.6);
+    EXPECT_EQ(node.localScale(), scale);
+    EXPECT_EQ(completions, 1);  // only the other node's tween
+    EXPECT_EQ(other.localPosition(), glm::vec3(1.0f));
+}
+
+TEST_F(TweenTest, PunchSpringsOutAndEndsExactlyOnItsStartScale) {
+    Transform& node = Node();
+    node.localScale(glm::vec3(1.2f, 0.8f, 1.0f));
+    tweens.PunchScale(node, glm::vec3(0.3f), 0.2f, 10, 1.0f);
+    float largest = 0.0f;
+    float smallest = 10.0f;
+    for (int i = 0; i < 11; ++i) {
+        Step(1);
+        largest = std::max(largest, node.localScale().z);
+        smallest = std::min(smallest, node.localScale().z);
+    }
+    EXPECT_GT(largest, 1.1f);   // it did spring out
+    EXPECT_LT(smallest, 0.99f); // and back past its rest with elasticity 1
+    Step(3);
+    EXPECT_EQ(node.localScale(), glm::vec3(1.2f, 0.8f, 1.0f));
+    EXPECT_EQ(tweens.runningCount(), 0);
+}
+
+TEST_F(TweenTest, TimeScaleZeroFreezesTweensAndOneResumesThem) {
+    Transform& node = Node();
+    int completions = 0;
+    tweens.LocalMoveX(node, 1.0f, 0.2f, {Ease::Linear, [&] { ++completions; }});
+    Step(3);
+    const float frozenAt = node.localPosition().x;
+    world.time().timeScale(0.0f);
+    Step(60);
+    EXPECT_EQ(node.localPosition().x, frozenAt);
+    EXPECT_EQ(completions, 0);
+    world.time().timeScale(1.0f);
+    StepSeconds(0.2);
+    EXPECT_EQ(node.localPosition().x, 1.0f);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TweenTest, ZeroDurationLandsAtOnceAndCompletesButLeavesARunningOneAlone) {
+    float alpha = 1.0f;
+    int key = 0;
+    int completions = 0;
+    tweens.Color({&key, nullptr}, glm::vec4(alpha), glm::vec4(0.0f), 1.0f,
+                 [&](const glm::vec4& c) { alpha = c.w; }, Ease::Linear);
+    StepSeconds(0.5);
+    tweens.Color({&key, nullptr}, glm::vec4(alpha), glm::vec4(1.0f), 0.0f,
+                 [&](const glm::vec4& c) { alpha = c.w; }, [&] { ++completions; });
+    EXPECT_EQ(alpha, 1.0f);  // inside the call
+    EXPECT_EQ(completions, 1);
+    StepSeconds(0.6);
+    EXPECT_EQ(alpha, 0.0f);  // the fade that was running still ends where it was going
+}
+
+TEST_F(TweenTest, DestroyedTargetEndsSilently) {
+    GameObject* object = world.CreateObject("doomed");
+    int completions = 0;
+    tweens.LocalMove(object->transform(), glm::vec3(1.0f), 0.1f, [&] { ++completions; });
+    Step(1);
+    world.Destroy(object);
+    Step(1);
+    StepSeconds(0.2);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(tweens.runningCount(), 0);
+}
+
+TEST_F(TweenTest, ValueTweenStepsTheSetterAndEndsWithItsOwner) {
+    GameObject* owner = world.CreateObject("counter");
+    std::vector<float> steps;
+    tweens.Value(owner, 0.0f, 100.0f, 0.5f, [&](float v) { steps.push_back(v); }, Ease::Linear);
+    StepSeconds(0.6);
+    ASSERT_GE(steps.size(), 30u);
+    EXPECT_NEAR(steps.front(), 100.0f * kFrame / 0.5f, 1e-3f);  // started before frame 1
+    EXPECT_EQ(steps.back(), 100.0f);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+
+    steps.clear();
+    tweens.Value(owner, 0.0f, 1.0f, 0.5f, [&](float v) { steps.push_back(v); });
+    Step(2);
+    EXPECT_EQ(steps.size(), 2u);
+    world.Destroy(owner);
+    Step(1);
+    const size_t before = steps.size();
+    StepSeconds(0.5);
+    EXPECT_EQ(steps.size(), before);
+}
+
+TEST_F(TweenTest, LocalRotateTakesTheShortWay) {
+    Transform& node = Node();
+    node.localEulerAngles({0.0f, 350.0f, 0.0f});
+    tweens.LocalRotate(node, {0.0f, 10.0f, 0.0f}, 0.2f, Ease::Linear);
+    StepSeconds(0.1);
+    const float y = node.localEulerAngles().y;
+    // Halfway the short way is 0 (through 360), not 180.
+    EXPECT_TRUE(y < 1.0f || y > 359.0f) << y;
+    StepSeconds(0.15);
+    EXPECT_NEAR(node.localEulerAngles().y, 10.0f, 1e-3f);
+
+    tweens.LocalRotate(node, {-90.0f, 0.0f, 0.0f}, 0.2f);
+    StepSeconds(0.25);
+    EXPECT_NEAR(node.localEulerAngles().x, 270.0f, 1e-3f);
+}
+
+TEST_F(TweenTest, CompletionMayStartTheNextTweenOnTheSameNode) {
+    Transform& node = Node();
+    bool secondDone = false;
+    tweens.LocalMove(node, {0.0f, 0.0f, 1.0f}, 0.1f, [&] {
+        tweens.LocalMove(node, {0.0f, 0.0f, 2.0f}, 0.1f, [&] { secondDone = true; });
+    });
+    StepSeconds(0.3);
+    EXPECT_TRUE(secondDone);
+    EXPECT_EQ(node.localPosition().z, 2.0f);
+}
+
+TEST_F(TweenTest, RunningTweensAllocateNothingPerFrame) {
+    std::vector<Transform*> nodes;
+    for (int i = 0; i < 200; ++i) nodes.push_back(&Node());
+    for (Transform* n : nodes) tweens.LocalMove(*n, glm::vec3(1.0f), 10.0f);
+    Step(2);
+    const uint64_t before = test::AllocationCount();
+    Step(30);
+    EXPECT_EQ(test::AllocationCount() - before, 0u);
+}
+
+}  // namespace
+}  // namespace ss
