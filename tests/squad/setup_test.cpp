@@ -1,0 +1,97 @@
+// Building the squad: the fill alternates sides from the side isTrunOnLeft names, rows fill
+// from point 0 outward, soldiers start on their places, and an empty squad is dead at once.
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "combat/gun_controller.h"
+#include "squad_test_util.h"
+
+namespace ss::test {
+namespace {
+
+class SetupTest : public WorldFixture {
+protected:
+    // A scene whose manager builds `count` soldiers before its first frame.
+    SquadScene& Build(int count) {
+        SquadSceneOptions options;
+        options.createSoliderCount = count;
+        scene_.emplace(world, options);
+        return *scene_;
+    }
+    std::optional<SquadScene> scene_;
+};
+
+TEST_F(SetupTest, TwoSoldiersGoRightThenLeftOnPointZero) {
+    SquadScene& scene = Build(2);
+    Step();
+    EXPECT_EQ(Describe(scene), "Lg0=0; Rg0=0");
+    EXPECT_EQ(scene.manager->aliveSolidersCount(), 2);
+    EXPECT_EQ(CheckFormation(scene), "");
+}
+
+TEST_F(SetupTest, TwelveSoldiersFillFiveAndOneASide) {
+    SquadScene& scene = Build(12);
+    Step();
+    EXPECT_EQ(Describe(scene), "Lg0=0 1 2 3 4; Lg1=0; Rg0=0 1 2 3 4; Rg1=0");
+}
+
+TEST_F(SetupTest, AnOddFillStartsTheNextFillOnTheOtherSide) {
+    SquadScene& scene = Build(3);
+    Step();
+    EXPECT_EQ(Describe(scene), "Lg0=0; Rg0=0 1");
+    for (Solider* s : scene.LivingSoliders()) s->transform().SetParent(nullptr);  // the pool takes them back
+    scene.manager->Init();
+    EXPECT_EQ(Describe(scene), "Lg0=0 1; Rg0=0");
+    EXPECT_EQ(CheckFormation(scene), "");
+}
+
+TEST_F(SetupTest, AnEmptySquadIsDeadDuringSetUp) {
+    SquadScene& scene = Build(0);
+    int raised = 0;
+    scene.manager->onAllSoliderDead.Subscribe([&] { ++raised; });
+    Step();
+    EXPECT_EQ(Describe(scene), "");
+    EXPECT_EQ(scene.manager->horizontalLeftSoliderDict.Count(), 0);
+    EXPECT_EQ(raised, 1);
+    scene.manager->Init();
+    EXPECT_EQ(raised, 2);
+}
+
+TEST_F(SetupTest, SoldiersStartOnTheirPlacesAsRiflemenFacingTheSquadHeading) {
+    SquadScene& scene = Build(12);
+    scene.carrier->transform().position({3.0f, 0.0f, 10.0f});
+    Step();
+    const float intervalZ = scene.manager->intervalZ;
+    for (SquadSide side : {SquadSide::Left, SquadSide::Right}) {
+        scene.Dict(side, Bucket::Ground).ForEach([&](int row, const SoliderList& list) {
+            for (const Ref<Solider>& s : list) {
+                const glm::vec3 expected = scene.Point(side, s->index) - glm::vec3(0, 0, intervalZ * static_cast<float>(row));
+                const glm::vec3 local = s->transform().localPosition();
+                EXPECT_NEAR(local.x, expected.x, 1e-4f);
+                EXPECT_NEAR(local.z, expected.z, 1e-4f);
+                EXPECT_EQ(s->transform().parent(), &scene.carrier->transform());
+                EXPECT_NEAR(s->transform().localScale().x, 2.5f, 1e-6f);
+                EXPECT_EQ(s->gun->type, GunController::WeaponType::rifle);
+                EXPECT_FLOAT_EQ(s->gun->fireRate, 0.4f);
+                EXPECT_FLOAT_EQ(s->gun->fireDistance, 0.3f);
+                EXPECT_FALSE(s->isDead);
+            }
+        });
+    }
+}
+
+TEST_F(SetupTest, InitRebuildsFromTheCurrentCountAndClearsTheWinList) {
+    SquadScene& scene = Build(4);
+    Step();
+    scene.manager->allSoliders.emplace_back(scene.LivingSoliders().front());
+    for (Solider* s : scene.LivingSoliders()) s->transform().SetParent(nullptr);
+    scene.manager->createSoliderCount = 6;
+    scene.manager->Init();
+    EXPECT_TRUE(scene.manager->allSoliders.empty());
+    EXPECT_EQ(scene.manager->aliveSolidersCount(), 6);
+    EXPECT_EQ(Describe(scene), "Lg0=0 1 2; Rg0=0 1 2");
+}
+
+}  // namespace
+}  // namespace ss::test

@@ -1,0 +1,191 @@
+#include "squad_scene.h"
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "combat/gun_controller.h"
+#include "level/register_game_components.h"
+
+namespace ss::test {
+
+namespace {
+
+constexpr int kGunLevels = 4;
+constexpr int kLevelItems = 6;
+
+const char* SideName(SquadSide side) { return side == SquadSide::Left ? "left" : "right"; }
+
+const char* BucketName(Bucket bucket) {
+    switch (bucket) {
+        case Bucket::Ground: return "ground";
+        case Bucket::Mid: return "middle stack";
+        case Bucket::Outer: return "outer stack";
+    }
+    return "?";
+}
+
+}  // namespace
+
+SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
+    RegisterGameComponents(world.componentTypes());
+
+    GameObject* root = world.CreateTemplate("Solider");
+    root->tag("Solider");
+    GameObject* gunObject = world.CreateObject("Gun", &root->transform());
+    gunObject->AddComponent<GunController>();
+    for (int i = 0; i < kGunLevels; ++i) world.CreateObject("GunLevel" + std::to_string(i), &gunObject->transform());
+    auto* solider = root->AddComponent<Solider>();
+    for (int i = 0; i < kLevelItems; ++i) {
+        solider->levelItems.emplace_back(world.CreateObject("Item" + std::to_string(i), &root->transform()));
+    }
+    soliderTemplate = world.FindTemplate("Solider");
+
+    GameObject* carrierObject = world.CreateObject("SolidersParent");
+    carrier = carrierObject->AddComponent<SolidersParent>();
+    leftTrans_ = &world.CreateObject("Left", &carrierObject->transform())->transform();
+    rightTrans_ = &world.CreateObject("Right", &carrierObject->transform())->transform();
+    for (int k = 0; k < options.pointsPerSide; ++k) {
+        const float x = options.pointSpacing * (static_cast<float>(k) + 0.5f);
+        world.CreateObject("L" + std::to_string(k), leftTrans_)->transform().localPosition({-x, 0.0f, 0.0f});
+        world.CreateObject("R" + std::to_string(k), rightTrans_)->transform().localPosition({x, 0.0f, 0.0f});
+    }
+
+    // Designer values are set before the manager wakes, as a loaded scene would set them.
+    GameObject* managerObject = world.CreateObject("SolidersManager", nullptr, false);
+    manager = managerObject->AddComponent<SolidersManager>();
+    manager->solidersParent = carrier;
+    manager->leftHorizontalCount = options.pointsPerSide;
+    manager->rightHorizontalCount = options.pointsPerSide;
+    manager->soliderTemplate = soliderTemplate;
+    manager->createSoliderCount = options.createSoliderCount;
+    manager->soliderHeight = options.soliderHeight;
+    manager->intervalZ = options.intervalZ;
+    manager->leftTrans = leftTrans_;
+    manager->rightTrans = rightTrans_;
+    managerObject->SetActive(true);
+}
+
+Solider* SquadScene::NewSolider() {
+    GameObject* clone = world.Instantiate(soliderTemplate, &carrier->transform());
+    Solider* solider = clone->GetComponent<Solider>();
+    solider->Init();
+    return solider;
+}
+
+SoliderDict& SquadScene::Dict(SquadSide side, Bucket bucket) const {
+    const bool left = side == SquadSide::Left;
+    switch (bucket) {
+        case Bucket::Ground: return left ? manager->horizontalLeftSoliderDict : manager->horizontalRightSoliderDict;
+        case Bucket::Mid: return left ? manager->midHorLeftDict : manager->midHorRightDict;
+        case Bucket::Outer: break;
+    }
+    return left ? manager->leftmostDict : manager->rightmostDict;
+}
+
+std::vector<Solider*> SquadScene::Ground(SquadSide side, int row, std::initializer_list<int> points) {
+    SoliderDict& ground = Dict(side, Bucket::Ground);
+    while (ground.Count() <= row) ground.GetOrAdd(ground.Count());
+    std::vector<Solider*> made;
+    for (int point : points) {
+        Solider* s = NewSolider();
+        s->HorizontalNum = row;
+        s->index = point;
+        ground.Find(row)->emplace_back(s);
+        made.push_back(s);
+    }
+    manager->aliveSolidersCount(manager->aliveSolidersCount() + static_cast<int>(made.size()));
+    return made;
+}
+
+std::vector<Solider*> SquadScene::Stack(SquadSide side, Bucket bucket, int row, int count) {
+    SoliderList* stack = Dict(side, bucket).GetOrAdd(row);
+    std::vector<Solider*> made;
+    for (int i = 0; i < count; ++i) {
+        Solider* s = NewSolider();
+        s->HorizontalNum = row;
+        s->index = static_cast<int>(stack->size());
+        stack->emplace_back(s);
+        made.push_back(s);
+    }
+    manager->aliveSolidersCount(manager->aliveSolidersCount() + count);
+    return made;
+}
+
+std::vector<int> SquadScene::Indexes(SquadSide side, Bucket bucket, int row) const {
+    std::vector<int> out;
+    if (const SoliderList* list = Dict(side, bucket).Find(row)) {
+        for (const Ref<Solider>& s : *list) out.push_back(s ? s->index : -999);
+    }
+    return out;
+}
+
+std::vector<Solider*> SquadScene::FiledSoliders() const {
+    std::vector<Solider*> out;
+    for (SquadSide side : {SquadSide::Left, SquadSide::Right}) {
+        for (Bucket bucket : {Bucket::Ground, Bucket::Mid, Bucket::Outer}) {
+            Dict(side, bucket).ForEach([&](int, const SoliderList& list) {
+                for (const Ref<Solider>& s : list) out.push_back(s.Get());
+            });
+        }
+    }
+    return out;
+}
+
+std::vector<Solider*> SquadScene::LivingSoliders() const {
+    std::vector<Solider*> out;
+    for (Transform* child : carrier->transform().children()) {
+        Solider* s = child->gameObject().GetComponent<Solider>();
+        if (s != nullptr && !s->isDead && child->gameObject().activeInHierarchy()) out.push_back(s);
+    }
+    return out;
+}
+
+glm::vec3 SquadScene::Point(SquadSide side, int k) const {
+    return (side == SquadSide::Left ? leftTrans_ : rightTrans_)->GetChild(static_cast<size_t>(k)).localPosition();
+}
+
+std::string CheckFormation(const SquadScene& scene) {
+    std::ostringstream problems;
+    std::map<const Solider*, int> seen;
+    for (SquadSide side : {SquadSide::Left, SquadSide::Right}) {
+        const int capacity = side == SquadSide::Left ? scene.manager->leftHorizontalCount
+                                                     : scene.manager->rightHorizontalCount;
+        for (Bucket bucket : {Bucket::Ground, Bucket::Mid, Bucket::Outer}) {
+            const SoliderDict& dict = scene.Dict(side, bucket);
+            dict.ForEach([&](int row, const SoliderList& list) {
+                const std::string where = std::string(SideName(side)) + " " + BucketName(bucket) + " " +
+                                          std::to_string(row);
+                for (const Ref<Solider>& entry : list) {
+                    const Solider* s = entry.Get();
+                    if (s == nullptr) {
+                        problems << where << ": destroyed soldier; ";
+                        continue;
+                    }
+                    ++seen[s];
+                    if (s->isDead) problems << where << ": dead soldier; ";
+                    if (s->HorizontalNum != row) {
+                        problems << where << ": soldier with HorizontalNum " << s->HorizontalNum << "; ";
+                    }
+                }
+                if (bucket == Bucket::Ground && static_cast<int>(list.size()) > capacity) {
+                    problems << where << ": " << list.size() << " soldiers over capacity " << capacity << "; ";
+                }
+            });
+            if (bucket == Bucket::Ground) {
+                for (int row = 0; row < dict.Count(); ++row) {
+                    if (!dict.Contains(row)) problems << SideName(side) << " ground rows have a gap at " << row << "; ";
+                }
+            }
+        }
+    }
+    for (const auto& [s, times] : seen) {
+        if (times > 1) problems << "a soldier is filed " << times << " times; ";
+    }
+    for (const Solider* s : scene.LivingSoliders()) {
+        if (seen.find(s) == seen.end()) problems << "a living soldier in no bucket; ";
+    }
+    return problems.str();
+}
+
+}  // namespace ss::test
