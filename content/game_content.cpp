@@ -1,11 +1,13 @@
 // The game's component types and scene checks, one line each.
 #include "content/game_content.h"
 
+#include "level/register_game_components.h"
+
 namespace ss::content {
 
 void RegisterGameComponents(World& world) {
-    [[maybe_unused]] ComponentTypes& types = world.componentTypes();
-    // types.Register<LevelManager>("LevelManager");  -- one line per game component type
+    // The game folders list their types in one place, shared with tests and benchmarks.
+    ss::RegisterGameComponents(world.componentTypes());
 }
 
 std::vector<LoadCheck> GameLoadChecks() { return {}; }

@@ -4,6 +4,7 @@
 #include "combat/gun_controller.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "pool/object_pool_manager.h"
 
 namespace ss {
 
@@ -64,6 +65,8 @@ void Solider::ChangeMove(bool startMoving) {
 
 void Solider::ChangeMaterialToDie() {}
 
+void Solider::OnDeSpawn() {}
+
 void Solider::Update() {
     // The run flags come from the level flow, which is not in yet: until then nobody runs.
     ChangeMove(false);
@@ -71,7 +74,7 @@ void Solider::Update() {
         DespawnTimer += time().deltaTime();
         if (DespawnTimer > kDespawnDelay) {
             DespawnTimer = 0.0f;
-            gameObject().SetActive(false);
+            if (ObjectPoolManager* pools = ObjectPoolManager::Instance) pools->DeSpawn(&gameObject());
         }
     }
 }

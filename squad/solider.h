@@ -9,13 +9,14 @@
 
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "pool/i_pool_object_base.h"
 
 namespace ss {
 
 class GunController;
 class Rigidbody;
 
-class Solider final : public Component {
+class Solider final : public Component, public IPoolObjectBase {
 public:
     // Seconds a dead soldier stays in the scene before it goes back to its pool.
     static constexpr float kDespawnDelay = 2.0f;
@@ -43,6 +44,11 @@ public:
     // Fresh and alive; run every time the soldier is taken from its pool.
     void Init();
     void ChangeMaterialToDie();
+
+    void OnInstant() override {}
+    void OnSpawnBefore() override { Init(); }
+    void OnSpawnEnd() override {}
+    void OnDeSpawn() override;
 
     void VisitFields(FieldVisitor& v) override;
 

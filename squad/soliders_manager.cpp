@@ -7,6 +7,8 @@
 #include "combat/gun_controller.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/settings.h"
+#include "pool/object_pool_manager.h"
 #include "squad/solider.h"
 #include "squad/soliders_parent.h"
 
@@ -47,8 +49,13 @@ void SolidersManager::aliveSolidersCount(int value) {
 }
 
 void SolidersManager::SetData() {
-    // The stored count arrives with the stored-settings service; until then the designer
-    // value stands.
+    Settings& settings = world().Service<Settings>();
+    if (settings.HasKey(SoliderCountKey)) {
+        createSoliderCount = settings.GetInt(SoliderCountKey);
+    } else {
+        settings.SetInt(SoliderCountKey, kDefaultSoliderCount);
+        createSoliderCount = kDefaultSoliderCount;
+    }
 }
 
 void SolidersManager::BuildPoints() {
@@ -69,14 +76,19 @@ void SolidersManager::BuildPoints() {
 }
 
 Solider* SolidersManager::MakeSolider() {
-    // Taken from the pool once the pool manager is in; a plain clone until then.
-    GameObject* clone = world().Instantiate(soliderTemplate, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    Solider* solider = clone != nullptr ? clone->GetComponent<Solider>() : nullptr;
-    if (solider == nullptr) {
-        log().Error("SolidersManager: soliderTemplate '" + soliderTemplate.assetName() + "' gives no Solider");
+    ObjectPoolManager* pools = ObjectPoolManager::Instance;
+    if (pools == nullptr) {
+        log().Error("SolidersManager: no ObjectPoolManager to take soldiers from");
         return nullptr;
     }
-    solider->Init();
+    Transform* clone = pools->Spawn(soliderTemplate, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), -1.0f);
+    Solider* solider = clone != nullptr ? clone->gameObject().GetComponent<Solider>() : nullptr;
+    if (solider == nullptr) {
+        if (clone != nullptr) {
+            log().Error("SolidersManager: soliderTemplate '" + soliderTemplate.assetName() + "' has no Solider");
+        }
+        return nullptr;
+    }
     Transform& node = solider->transform();
     node.localScale(glm::vec3(kSoliderScale));
     if (GunController* gun = solider->gun.Get()) {
@@ -126,7 +138,7 @@ void SolidersManager::InitPos() {
 }
 
 void SolidersManager::Init() {
-    // Every handed-out clone goes back to its pool once the pool manager is in.
+    if (ObjectPoolManager* pools = ObjectPoolManager::Instance) pools->DeSpawnAllPool();
     horizontalLeftSoliderDict.Clear();
     horizontalRightSoliderDict.Clear();
     leftmostDict.Clear();

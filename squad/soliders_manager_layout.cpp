@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/scene.h"
+#include "platform/tween.h"
 #include "squad/solider.h"
 #include "squad/soliders_manager.h"
 
@@ -113,9 +114,8 @@ Routine SolidersManager::DelayToUpdateHeadUp() {
     UpdateSidePos();
 }
 
-void SolidersManager::MoveLocal(Solider& solider, glm::vec3 destination, float /*duration*/) {
-    // Becomes a tween over `duration` once the tween service is in.
-    solider.transform().localPosition(destination);
+void SolidersManager::MoveLocal(Solider& solider, glm::vec3 destination, float duration) {
+    world().Service<Tweens>().LocalMove(solider.transform(), destination, duration);
 }
 
 }  // namespace ss

@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/tween.h"
 #include "squad/solider.h"
 #include "squad/soliders_manager.h"
 #include "squad/soliders_parent.h"
@@ -121,7 +122,7 @@ void SolidersManager::RemoveSolider(Solider* solider) {
     }
     DropDestroyedSoliders();
     aliveSolidersCount(aliveSolidersCount() - 1);
-    // Its running moves stop here, without completing, once the tween service is in.
+    world().Service<Tweens>().Kill(solider->transform());
     const int r = solider->HorizontalNum;
     RemoveFromGround(LeftSide(), r, *solider);
     RemoveFromGround(RightSide(), r, *solider);

@@ -1,10 +1,14 @@
 // Building the squad: the fill alternates sides from the side isTrunOnLeft names, rows fill
 // from point 0 outward, soldiers start on their places, and an empty squad is dead at once.
+#include <algorithm>
 #include <optional>
 
 #include <gtest/gtest.h>
 
 #include "combat/gun_controller.h"
+#include "engine/runtime.h"
+#include "platform/settings.h"
+#include "pool/object_pool_manager.h"
 #include "squad_test_util.h"
 
 namespace ss::test {
@@ -40,7 +44,6 @@ TEST_F(SetupTest, AnOddFillStartsTheNextFillOnTheOtherSide) {
     SquadScene& scene = Build(3);
     Step();
     EXPECT_EQ(Describe(scene), "Lg0=0; Rg0=0 1");
-    for (Solider* s : scene.LivingSoliders()) s->transform().SetParent(nullptr);  // the pool takes them back
     scene.manager->Init();
     EXPECT_EQ(Describe(scene), "Lg0=0 1; Rg0=0");
     EXPECT_EQ(CheckFormation(scene), "");
@@ -81,11 +84,49 @@ TEST_F(SetupTest, SoldiersStartOnTheirPlacesAsRiflemenFacingTheSquadHeading) {
     }
 }
 
+TEST_F(SetupTest, FirstLaunchStoresTwoSoldiers) {
+    RuntimeOptions runtime;
+    runtime.inMemorySettings = true;
+    InstallServices(world, runtime);
+    ASSERT_FALSE(world.Service<Settings>().HasKey("SoliderCount"));
+    GameObject* object = world.CreateObject("SolidersManager");
+    SolidersManager* manager = object->AddComponent<SolidersManager>();
+    EXPECT_EQ(manager->createSoliderCount, 2);
+    EXPECT_EQ(world.Service<Settings>().GetInt("SoliderCount"), 2);
+}
+
+TEST_F(SetupTest, AStoredCountIsTakenAsItIs) {
+    SquadScene& scene = Build(-3);
+    EXPECT_EQ(scene.manager->createSoliderCount, -3);
+    Step();
+    EXPECT_EQ(scene.manager->aliveSolidersCount(), -3);
+    EXPECT_EQ(Describe(scene), "");
+}
+
+TEST_F(SetupTest, InitTakesBackEveryPooledCloneBeforeRebuilding) {
+    SquadScene& scene = Build(4);
+    Step();
+    const std::vector<Solider*> before = scene.LivingSoliders();
+    GameObject* bulletRoot = world.CreateTemplate("Bullet");
+    (void)bulletRoot;
+    Transform* bullet = ObjectPoolManager::Instance->Spawn(world.FindTemplate("Bullet"), glm::vec3(1.0f),
+                                                           glm::quat(1.0f, 0.0f, 0.0f, 0.0f), -1.0f);
+    ASSERT_NE(bullet, nullptr);
+    scene.manager->Init();
+    EXPECT_FALSE(bullet->gameObject().activeSelf()) << "bullets go back too";
+    EXPECT_EQ(scene.LivingSoliders().size(), 4u);
+    EXPECT_EQ(CheckFormation(scene), "");
+    // The pool hands the same soldiers out again, freshly reset.
+    for (Solider* s : scene.LivingSoliders()) {
+        EXPECT_NE(std::find(before.begin(), before.end(), s), before.end());
+        EXPECT_EQ(s->soliderLevel(), 1);
+    }
+}
+
 TEST_F(SetupTest, InitRebuildsFromTheCurrentCountAndClearsTheWinList) {
     SquadScene& scene = Build(4);
     Step();
     scene.manager->allSoliders.emplace_back(scene.LivingSoliders().front());
-    for (Solider* s : scene.LivingSoliders()) s->transform().SetParent(nullptr);
     scene.manager->createSoliderCount = 6;
     scene.manager->Init();
     EXPECT_TRUE(scene.manager->allSoliders.empty());

@@ -5,7 +5,11 @@
 #include <sstream>
 
 #include "combat/gun_controller.h"
+#include "engine/runtime.h"
 #include "level/register_game_components.h"
+#include "platform/settings.h"
+#include "platform/tween.h"
+#include "pool/object_pool_manager.h"
 
 namespace ss::test {
 
@@ -28,7 +32,14 @@ const char* BucketName(Bucket bucket) {
 }  // namespace
 
 SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
+    if (world.TryService<Tweens>() == nullptr) {
+        RuntimeOptions runtime;
+        runtime.inMemorySettings = true;
+        InstallServices(world, runtime);
+    }
     RegisterGameComponents(world.componentTypes());
+    world.CreateObject("ObjectPoolManager")->AddComponent<ObjectPoolManager>();
+    world.Service<Settings>().SetInt(SolidersManager::SoliderCountKey, options.createSoliderCount);
 
     GameObject* root = world.CreateTemplate("Solider");
     root->tag("Solider");
@@ -58,7 +69,6 @@ SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
     manager->leftHorizontalCount = options.pointsPerSide;
     manager->rightHorizontalCount = options.pointsPerSide;
     manager->soliderTemplate = soliderTemplate;
-    manager->createSoliderCount = options.createSoliderCount;
     manager->soliderHeight = options.soliderHeight;
     manager->intervalZ = options.intervalZ;
     manager->leftTrans = leftTrans_;
@@ -67,10 +77,10 @@ SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
 }
 
 Solider* SquadScene::NewSolider() {
-    GameObject* clone = world.Instantiate(soliderTemplate, &carrier->transform());
-    Solider* solider = clone->GetComponent<Solider>();
-    solider->Init();
-    return solider;
+    Transform* clone = ObjectPoolManager::Instance->Spawn(soliderTemplate, glm::vec3(0.0f),
+                                                          glm::quat(1.0f, 0.0f, 0.0f, 0.0f), -1.0f);
+    clone->SetParent(&carrier->transform());
+    return clone->gameObject().GetComponent<Solider>();
 }
 
 SoliderDict& SquadScene::Dict(SquadSide side, Bucket bucket) const {

@@ -21,7 +21,8 @@ enum class Bucket { Ground, Mid, Outer };
 
 struct SquadSceneOptions {
     int pointsPerSide = 5;
-    // 0: the manager builds nothing before its first frame, so a test lays out its own.
+    // Stored under "SoliderCount" before the manager wakes. 0: the manager builds nothing
+    // before its first frame, so a test lays out its own.
     int createSoliderCount = 0;
     float soliderHeight = 1.2f;
     float intervalZ = 1.5f;
