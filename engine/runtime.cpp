@@ -11,6 +11,10 @@ void InstallServices(World& world, const RuntimeOptions& options) {
     const std::string dataDir = ResolveDataDir(options.dataDir);
     InstallTweens(world);
     InstallSettings(world, dataDir, options.inMemorySettings);
+    InstallDevice(world, options.deviceModel, dataDir, options.screenSize);
+    InstallFiles(world);
+    InstallAnalytics(world, dataDir, options.inMemorySettings);
+    InstallHaptics(world);
 }
 
 std::unique_ptr<World> CreateRuntime(const RuntimeOptions& options) {

@@ -1,19 +1,64 @@
 // The service installers (see engine/services.h).
 #include "engine/services.h"
 
+#include <cstdlib>
+
+#include <sys/utsname.h>
+
+#include "engine/desktop_haptics.h"
+#include "engine/file_analytics.h"
+#include "engine/recording_analytics.h"
 #include "engine/settings_store.h"
 
 namespace ss {
 
+namespace {
+
+std::string DesktopModel() {
+    utsname name{};
+    if (::uname(&name) != 0) return "Desktop";
+    return std::string("Desktop ") + name.sysname + " " + name.machine;
+}
+
+}  // namespace
+
 Tweens& InstallTweens(World& world) {
-    Tweens& tweens = world.AddService(std::make_unique<Tweens>(world));
-    world.AddStageHook(FrameStage::Tweens, [&tweens] { tweens.Advance(); });
-    return tweens;
+    // Hooks look their service up each frame, so a test may swap the back end safely.
+    world.AddStageHook(FrameStage::Tweens, [&world] {
+        if (Tweens* tweens = world.TryService<Tweens>()) tweens->Advance();
+    });
+    return world.AddService(std::make_unique<Tweens>(world));
 }
 
 Settings& InstallSettings(World& world, const std::string& dataDir, bool inMemory) {
     if (inMemory) return world.AddService<Settings>(std::make_unique<MemorySettings>());
     return world.AddService(OpenSqliteSettings(dataDir + "/settings.db", world.log()));
+}
+
+Device& InstallDevice(World& world, const std::string& model, const std::string& dataDir,
+                      glm::ivec2 screenSize) {
+    std::string chosen = model;
+    if (chosen.empty()) {
+        const char* env = std::getenv("SS_DEVICE_MODEL");
+        chosen = env != nullptr && env[0] != '\0' ? env : DesktopModel();
+    }
+    std::string path = dataDir;
+    if (path.empty() || path.back() != '/') path += '/';
+    return world.AddService(std::make_unique<Device>(std::move(chosen), std::move(path), screenSize));
+}
+
+Files& InstallFiles(World& world) { return world.AddService(std::make_unique<Files>()); }
+
+Analytics& InstallAnalytics(World& world, const std::string& dataDir, bool inMemory) {
+    if (inMemory) return world.AddService<Analytics>(std::make_unique<RecordingAnalytics>(world.log()));
+    world.AddStageHook(FrameStage::EndOfFrame, [&world] {
+        if (auto* file = dynamic_cast<FileAnalytics*>(world.TryService<Analytics>())) file->DeliverMessages();
+    });
+    return world.AddService<Analytics>(std::make_unique<FileAnalytics>(dataDir, world.log()));
+}
+
+Haptics& InstallHaptics(World& world) {
+    return world.AddService<Haptics>(std::make_unique<DesktopHaptics>(world.log()));
 }
 
 }  // namespace ss

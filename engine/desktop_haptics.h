@@ -1,0 +1,56 @@
+// Haptics back ends without a motor: the desktop one records what would have played and
+// logs it; the failing one refuses every call, for testing the game's error path.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/haptics.h"
+#include "platform/log.h"
+
+namespace ss {
+
+struct HapticRecord {
+    enum class Kind { Transient, ContinuousStart, ContinuousStop };
+    Kind kind = Kind::Transient;
+    HapticType type = HapticType::None;
+    float intensity = 0.0f;
+    float sharpness = 0.0f;
+    float duration = 0.0f;
+};
+
+class DesktopHaptics final : public Haptics {
+public:
+    // The most recent records kept; older ones are dropped so a long session stays small.
+    static constexpr size_t kHistory = 256;
+
+    explicit DesktopHaptics(const Log& log) : log_(log) {}
+
+    HapticResult PlayTransient(HapticType type) override;
+    HapticResult PlayContinuous(float intensity, float sharpness, float duration, HapticType fallback,
+                                Component* host) override;
+    HapticResult StopContinuous() override;
+
+    const std::deque<HapticRecord>& records() const { return records_; }
+    bool continuousPlaying() const { return continuous_; }
+
+private:
+    void Record(const HapticRecord& record);
+
+    const Log& log_;
+    std::deque<HapticRecord> records_;
+    bool continuous_ = false;
+};
+
+class FailingHaptics final : public Haptics {
+public:
+    explicit FailingHaptics(std::string message) : message_(std::move(message)) {}
+    HapticResult PlayTransient(HapticType) override { return {message_}; }
+    HapticResult PlayContinuous(float, float, float, HapticType, Component*) override { return {message_}; }
+    HapticResult StopContinuous() override { return {message_}; }
+
+private:
+    std::string message_;
+};
+
+}  // namespace ss
