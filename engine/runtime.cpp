@@ -1,6 +1,7 @@
 // The list of services and engine component types. Each service adds its own line here.
 #include "engine/runtime.h"
 
+#include "engine/bullet_physics.h"
 #include "engine/data_dir.h"
 #include "engine/services.h"
 
@@ -9,6 +10,8 @@ namespace ss {
 void InstallServices(World& world, const RuntimeOptions& options) {
     world.random().Seed(options.seed);
     const std::string dataDir = ResolveDataDir(options.dataDir);
+    InstallPhysics(world);
+    RegisterPhysicsTypes(world.componentTypes());
     InstallTweens(world);
     InstallSettings(world, dataDir, options.inMemorySettings);
     InstallDevice(world, options.deviceModel, dataDir, options.screenSize);
