@@ -3,6 +3,7 @@
 
 #include "engine/bullet_physics.h"
 #include "engine/data_dir.h"
+#include "engine/render_install.h"
 #include "engine/services.h"
 
 namespace ss {
@@ -18,6 +19,7 @@ void InstallServices(World& world, const RuntimeOptions& options) {
     InstallFiles(world);
     InstallAnalytics(world, dataDir, options.inMemorySettings);
     InstallHaptics(world);
+    InstallRenderAndUi(world, options.screenSize);
 }
 
 std::unique_ptr<World> CreateRuntime(const RuntimeOptions& options) {

@@ -532,6 +532,7 @@ void World::RunUpdates() {
 void World::Tick(float unscaledDelta) {
     time_.BeginFrame(unscaledDelta);
     input_.BeginFrame();
+    RunStage(FrameStage::Input);
     RunStage(FrameStage::Physics);
     RunStarts();
     RunUpdates();

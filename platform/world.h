@@ -1,7 +1,7 @@
 // The world: owner of every scene object, template and service, and the frame loop.
 //
 // One frame, in this order (Tick):
-//   input latch -> fixed physics steps (0.02 s of scaled time each, contacts delivered
+//   input latch (UI pointer events) -> fixed physics steps (0.02 s of scaled time each, contacts delivered
 //   after each step) -> Start of newly woken components -> Update -> timed routines ->
 //   tweens -> deferred destroys -> end of frame (screen captures).
 // Services (physics, tweens, settings, ...) register themselves with AddService and hook
@@ -71,7 +71,8 @@ private:
     std::map<std::string, std::type_index, std::less<>> byName_;
 };
 
-enum class FrameStage { Physics, Tweens, EndOfFrame };
+// Input runs right after the input latch: the UI turns the pointer into clicks there.
+enum class FrameStage { Physics, Tweens, EndOfFrame, Input };
 
 class World {
 public:
@@ -221,7 +222,7 @@ private:
 
     std::unordered_map<std::type_index, ServicePtr> services_;
     std::vector<std::type_index> serviceOrder_;
-    std::vector<std::function<void()>> stageHooks_[3];
+    std::vector<std::function<void()>> stageHooks_[4];
 };
 
 }  // namespace ss

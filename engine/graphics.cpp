@@ -1,0 +1,103 @@
+// The graphics service: the screen, screen captures and the lists the renderer reads.
+#include <algorithm>
+
+#include "platform/render.h"
+#include "platform/world.h"
+#include "platform/world_text.h"
+
+namespace ss {
+
+namespace {
+
+bool CaptureWithoutRenderer(const Log& log, const std::string& path) {
+    log.Warning("screen capture: no renderer is attached to read the screen; \"" + path +
+                "\" was not written");
+    return false;
+}
+
+}  // namespace
+
+Graphics::Graphics(World& world) : world_(world), materials_(world.log()) {
+    pendingCaptures_.reserve(4);
+    capturing_.reserve(4);
+    cameras_.reserve(8);
+    renderers_.reserve(1024);
+    trails_.reserve(256);
+    texts_.reserve(128);
+    const Log& log = world.log();
+    capture_ = [&log](const std::string& path, glm::ivec2) { return CaptureWithoutRenderer(log, path); };
+    world.AddStageHook(FrameStage::EndOfFrame, [this] { EndOfFrame(); });
+}
+
+Graphics& Graphics::Of(World& world) {
+    if (Graphics* graphics = world.TryService<Graphics>()) return *graphics;
+    return world.AddService(std::make_unique<Graphics>(world));
+}
+
+void Graphics::screenSize(glm::ivec2 size) {
+    if (size.x <= 0 || size.y <= 0) {
+        world_.log().Error("screen size " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                           " is not a size; keeping " + std::to_string(screenSize_.x) + "x" +
+                           std::to_string(screenSize_.y));
+        return;
+    }
+    screenSize_ = size;
+}
+
+void Graphics::CaptureScreenshot(std::string path) {
+    if (path.empty()) {
+        world_.log().Error("screen capture: no file path given");
+        return;
+    }
+    pendingCaptures_.push_back(std::move(path));
+}
+
+Graphics::CaptureBackEnd Graphics::SetCaptureBackEnd(CaptureBackEnd backEnd) {
+    std::swap(capture_, backEnd);
+    if (!capture_) {
+        const Log& log = world_.log();
+        capture_ = [&log](const std::string& path, glm::ivec2) { return CaptureWithoutRenderer(log, path); };
+    }
+    return backEnd;
+}
+
+void Graphics::EndOfFrame() {
+    const double now = world_.time().time();
+    for (TrailRenderer* trail : trails_) trail->Sample(now);
+
+    // A back end may ask for another capture: that one waits for the next frame.
+    capturing_.swap(pendingCaptures_);
+    for (const std::string& path : capturing_) {
+        if (!capture_(path, screenSize_)) {
+            world_.log().Error("screen capture: \"" + path + "\" was not written");
+        }
+    }
+    capturing_.clear();
+}
+
+// ---- the lists -------------------------------------------------------------------------
+
+void Graphics::Enlist(Camera* camera) {
+    cameras_.push_back(camera);
+    SortCameras();
+}
+
+void Graphics::Delist(Camera* camera) { std::erase(cameras_, camera); }
+
+void Graphics::SortCameras() {
+    // Insertion sort: stable, in place and the list is short.
+    for (size_t i = 1; i < cameras_.size(); ++i) {
+        for (size_t j = i; j > 0 && cameras_[j - 1]->depth() > cameras_[j]->depth(); --j) {
+            std::swap(cameras_[j - 1], cameras_[j]);
+        }
+    }
+}
+
+void Graphics::Delist(Renderer* r) { std::erase(renderers_, r); }
+void Graphics::Delist(TrailRenderer* t) { std::erase(trails_, t); }
+void Graphics::Delist(WorldText* t) { std::erase(texts_, t); }
+
+void WorldText::OnEnable() { Graphics::Of(world()).Enlist(this); }
+void WorldText::OnDisable() { Graphics::Of(world()).Delist(this); }
+
+}  // namespace ss

@@ -1,0 +1,208 @@
+// The UI service: layout each frame, the draw list, the hit test and pointer events.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui_geometry.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace ss {
+
+namespace {
+
+bool OverTheScreen(const Canvas& root) {
+    return root.renderMode() == CanvasRenderMode::ScreenSpaceOverlay ||
+           (root.renderMode() == CanvasRenderMode::ScreenSpaceCamera && root.worldCamera() == nullptr);
+}
+
+float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+
+}  // namespace
+
+bool ScreenCorners(const glm::vec3 (&world)[4], const Canvas& root, glm::vec2 (&screen)[4]) {
+    if (OverTheScreen(root)) {
+        for (int i = 0; i < 4; ++i) screen[i] = glm::vec2(world[i]);
+        return true;
+    }
+    const Camera* camera = root.eventCamera();
+    if (camera == nullptr) return false;
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3 p = camera->WorldToScreenPoint(world[i]);
+        if (p.z <= 0.0f) return false;
+        screen[i] = glm::vec2(p);
+    }
+    return true;
+}
+
+bool QuadContains(const glm::vec2 (&quad)[4], glm::vec2 point) {
+    // Convex quad: the point lies on the same side of all four edges.
+    const float area = Cross(quad[2] - quad[0], quad[3] - quad[1]);
+    if (std::fabs(area) <= 1e-12f) return false;
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 edge = quad[(i + 1) % 4] - quad[i];
+        const float side = Cross(edge, point - quad[i]);
+        if (side * area < 0.0f) return false;  // on the other side from the quad's turn
+    }
+    return true;
+}
+
+// ---- the service -----------------------------------------------------------------------
+
+UiSystem::UiSystem(World& world) : world_(world) {
+    canvases_.reserve(32);
+    ordered_.reserve(32);
+    scratchDraw_.reserve(512);
+    scratchHits_.reserve(64);
+    world.AddStageHook(FrameStage::Input, [this] {
+        Layout();
+        HandlePointer();
+    });
+}
+
+UiSystem& UiSystem::Of(World& world) {
+    if (UiSystem* ui = world.TryService<UiSystem>()) return *ui;
+    return world.AddService(std::make_unique<UiSystem>(world));
+}
+
+void UiSystem::Delist(Canvas* canvas) { std::erase(canvases_, canvas); }
+
+void UiSystem::Layout() {
+    for (size_t i = 0; i < canvases_.size(); ++i) {
+        if (canvases_[i]->isRootCanvas()) LayoutCanvas(*canvases_[i]);
+    }
+}
+
+void UiSystem::RootCanvasesInDrawOrder() {
+    ordered_.clear();
+    for (Canvas* canvas : canvases_) {
+        if (canvas->isRootCanvas()) ordered_.push_back(canvas);
+    }
+    // The 3D group, then the over-the-screen group, each by ascending sorting order;
+    // insertion sort is stable, so ties keep the order the canvases were enabled in.
+    auto before = [](const Canvas* a, const Canvas* b) {
+        const bool aTop = OverTheScreen(*a);
+        const bool bTop = OverTheScreen(*b);
+        if (aTop != bTop) return !aTop;
+        return a->sortingOrder() < b->sortingOrder();
+    };
+    for (size_t i = 1; i < ordered_.size(); ++i) {
+        for (size_t j = i; j > 0 && before(ordered_[j], ordered_[j - 1]); --j) {
+            std::swap(ordered_[j - 1], ordered_[j]);
+        }
+    }
+}
+
+void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) {
+    out.clear();
+    Layout();
+    RootCanvasesInDrawOrder();
+    for (const Canvas* root : ordered_) CollectNode(root->transform(), *root, out);
+}
+
+void UiSystem::CollectNode(const Transform& node, const Canvas& root, std::vector<UiDrawItem>& out) {
+    const GameObject& object = node.gameObject();
+    if (!object.activeInHierarchy()) return;
+    const Canvas* nested = object.GetComponent<Canvas>();
+    if (nested != nullptr && !nested->enabled()) return;  // a disabled canvas hides its part
+    for (const auto& component : object.components()) {
+        const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+        if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
+        const RectTransform* rect = graphic->rectTransform();
+        if (rect == nullptr) continue;
+        UiDrawItem item{graphic, &root, {}, graphic->color()};
+        rect->GetWorldCorners(item.corners);
+        const Selectable* control = object.GetComponent<Selectable>();
+        if (control != nullptr && control->targetGraphic() == graphic) item.color *= control->tint();
+        out.push_back(item);
+    }
+    for (const Transform* child : node.children()) CollectNode(*child, root, out);
+}
+
+void UiSystem::RaycastAll(glm::vec2 screenPoint, std::vector<UiHit>& out) {
+    out.clear();
+    CollectDrawList(scratchDraw_);
+    for (auto it = scratchDraw_.rbegin(); it != scratchDraw_.rend(); ++it) {
+        if (!it->graphic->raycastTarget()) continue;
+        glm::vec2 screen[4];
+        if (!ScreenCorners(it->corners, *it->canvas, screen) || !QuadContains(screen, screenPoint)) continue;
+        auto* graphic = const_cast<Graphic*>(it->graphic);
+        out.push_back(UiHit{graphic, &graphic->gameObject(), const_cast<Canvas*>(it->canvas),
+                            it->canvas->sortingOrder()});
+    }
+}
+
+// ---- pointer events --------------------------------------------------------------------
+
+Selectable* UiSystem::ControlAt(glm::vec2 screenPoint) {
+    RaycastAll(screenPoint, scratchHits_);
+    if (scratchHits_.empty()) return nullptr;
+    // The nearest enabled control at or above the front-most element takes the pointer.
+    for (Transform* node = &scratchHits_.front().gameObject->transform(); node != nullptr;
+         node = node->parent()) {
+        for (const auto& component : node->gameObject().components()) {
+            auto* control = dynamic_cast<Selectable*>(component.get());
+            if (control != nullptr && control->isActiveAndEnabled()) return control;
+        }
+    }
+    return nullptr;
+}
+
+void UiSystem::HandlePointer() {
+    const Input& input = world_.input();
+    const glm::vec2 point = input.pointerPosition();
+    if (input.GetPointerDown()) {
+        if (Selectable* old = pressed_.Get()) old->pressed_ = false;
+        Selectable* control = ControlAt(point);
+        pressed_.Reset(control);
+        if (control != nullptr) {
+            control->pressed_ = true;
+            if (control->interactable()) control->PointerDown(point);
+        }
+    } else if (input.GetPointer()) {
+        Selectable* control = pressed_.Get();
+        if (control != nullptr && control->interactable() && control->isActiveAndEnabled()) {
+            control->PointerHeld(point);
+        }
+    }
+    if (input.GetPointerUp()) {
+        Selectable* control = pressed_.Get();
+        pressed_.Reset();
+        if (control != nullptr) {
+            control->pressed_ = false;
+            control->PointerUp(ControlAt(point) == control);
+        }
+    }
+}
+
+// ---- bindings --------------------------------------------------------------------------
+
+void UiSystem::AddAction(std::string name, Action action) {
+    actions_.insert_or_assign(std::move(name), std::move(action));
+}
+
+bool UiSystem::HasAction(std::string_view name) const { return actions_.find(name) != actions_.end(); }
+
+void UiSystem::Invoke(const UiCall& call, float value, const GameObject& source) {
+    const Log& log = world_.log();
+    GameObject* target = call.target.Get();
+    if (target == nullptr) {
+        log.Error("UI binding on \"" + source.name() + "\": the target of \"" + call.action + "\" is missing");
+        return;
+    }
+    auto it = actions_.find(call.action);
+    if (it == actions_.end()) {
+        log.Error("UI binding on \"" + source.name() + "\": no action named \"" + call.action + "\"");
+        return;
+    }
+    if (!it->second(*target, value)) {
+        log.Error("UI binding on \"" + source.name() + "\": \"" + target->name() +
+                  "\" has no component for \"" + call.action + "\"");
+    }
+}
+
+bool UiSystem::KnowsSprite(std::string_view name) const {
+    return sprites_.empty() || sprites_.find(name) != sprites_.end();
+}
+
+}  // namespace ss

@@ -1,0 +1,16 @@
+// A half-line in world space: what a camera shoots through a screen point for picking, and
+// what the physics queries take.
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace ss {
+
+struct Ray {
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
+
+    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+}  // namespace ss
