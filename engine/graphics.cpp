@@ -1,6 +1,7 @@
 // The graphics service: the screen, screen captures and the lists the renderer reads.
 #include <algorithm>
 
+#include "platform/device.h"
 #include "platform/render.h"
 #include "platform/world.h"
 #include "platform/world_text.h"
@@ -42,6 +43,8 @@ void Graphics::screenSize(glm::ivec2 size) {
         return;
     }
     screenSize_ = size;
+    // One size for the whole game: the screenshot tool reads it from the device service.
+    if (Device* device = world_.TryService<Device>()) device->screenSize(size);
 }
 
 void Graphics::CaptureScreenshot(std::string path) {

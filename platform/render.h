@@ -139,7 +139,8 @@ public:
     // The world's graphics service, installed on first use with a 1080 x 1920 screen.
     static Graphics& Of(World& world);
 
-    // Pixels; the front end sets it from the drawable size (headless: the configured one).
+    // Pixels; the front end sets it here from the drawable size (headless: the configured
+    // one), which keeps the device service's copy (platform/device.h) in step.
     glm::ivec2 screenSize() const { return screenSize_; }
     int screenWidth() const { return screenSize_.x; }
     int screenHeight() const { return screenSize_.y; }
