@@ -14,7 +14,9 @@ set_target_properties(PkgConfig::BULLET PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRE
 
 if(SS_BUILD_APP)
   pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf)
-  find_package(OpenGL REQUIRED)
+  # GLVND's libOpenGL: the same entry points serve GLX windows and EGL offscreen contexts.
+  find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 endif()
 if(SS_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -1,0 +1,106 @@
+// SDL2 video start-up, the GL context request and the no-display check.
+#include "app/gl_window.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/gl_api.h"
+
+namespace ss {
+
+namespace {
+
+bool IsHeadlessDriver(const char* name) {
+    return name != nullptr && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+// On Linux a window needs an X11 or Wayland display named in the environment; asking SDL
+// without one only makes its back ends print their own complaints first.
+bool NoDisplayNamed() {
+#if defined(__linux__)
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+GlWindow::~GlWindow() {
+    if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+GlWindowResult GlWindow::Open(const GlWindowOptions& options, std::string& error) {
+    if (!options.offscreen && NoDisplayNamed()) {
+        error = "no display";
+        return GlWindowResult::NoDisplay;
+    }
+    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // A touch is the primary pointer by itself; SDL's copies as mouse events would double it.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return options.offscreen ? GlWindowResult::Failed : GlWindowResult::NoDisplay;
+    }
+    sdlStarted_ = true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!options.offscreen && IsHeadlessDriver(SDL_GetCurrentVideoDriver()) && !IsHeadlessDriver(asked)) {
+        error = "no display";
+        return GlWindowResult::NoDisplay;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!options.offscreen) flags |= SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.size.x,
+                               options.size.y, flags);
+    if (window_ == nullptr) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return GlWindowResult::Failed;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return GlWindowResult::Failed;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    // Adaptive vsync where offered, plain vsync otherwise; offscreen has nothing to wait on.
+    if (!options.offscreen && options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (options.offscreen || !options.vsync) SDL_GL_SetSwapInterval(0);
+    return GlWindowResult::Ok;
+}
+
+glm::ivec2 GlWindow::drawableSize() const {
+    int w = 0, h = 0;
+    if (window_ != nullptr) SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+glm::ivec2 GlWindow::windowSize() const {
+    int w = 0, h = 0;
+    if (window_ != nullptr) SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
+
+void GlWindow::ToggleFullscreen() {
+    if (window_ == nullptr) return;
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+}  // namespace ss
