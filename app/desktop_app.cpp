@@ -3,11 +3,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <string_view>
+#include <memory>
+#include <ostream>
 
 #include "app/frame_clock.h"
 #include "app/gl_window.h"
+#include "app/headless_runner.h"
 #include "app/sdl_input.h"
 #include "app/world_view.h"
 
@@ -34,20 +35,20 @@ Focus FocusChange(const SDL_Event& e) {
 
 class DesktopLoop {
 public:
-    DesktopLoop(World& world, const DesktopOptions& options) : world_(world), options_(options) {}
+    DesktopLoop(World& world, const app::Options& options) : world_(world), options_(options) {}
 
-    int Run() {
+    int Run(std::ostream& err) {
         GlWindowOptions windowOptions;
-        windowOptions.size = options_.windowSize;
+        windowOptions.size = {options_.windowWidth, options_.windowHeight};
         windowOptions.vsync = options_.vsync;
         std::string error;
         switch (window_.Open(windowOptions, error)) {
             case GlWindowResult::Ok: break;
-            case GlWindowResult::NoDisplay: std::fprintf(stderr, "%s\n", NoDisplayMessage()); return kDesktopNoDisplay;
-            case GlWindowResult::Failed: std::fprintf(stderr, "stacksquad: %s\n", error.c_str()); return kDesktopFailed;
+            case GlWindowResult::NoDisplay: err << NoDisplayMessage() << "\n"; return kDesktopNoDisplay;
+            case GlWindowResult::Failed: err << "stacksquad: " << error << "\n"; return kDesktopFailed;
         }
         if (!view_.Init(error)) {
-            std::fprintf(stderr, "stacksquad: renderer: %s\n", error.c_str());
+            err << "stacksquad: renderer: " << error << "\n";
             return kDesktopFailed;
         }
         const auto started = FrameClock::Clock::now();
@@ -57,14 +58,14 @@ public:
             if (!running_) break;
             if (!paused_) RunFrame();
             const double elapsed = std::chrono::duration<double>(FrameClock::Clock::now() - started).count();
-            if (options_.quitAfterSeconds > 0.0 && elapsed >= options_.quitAfterSeconds) running_ = false;
+            if (options_.quitAfter && elapsed >= *options_.quitAfter) running_ = false;
         }
         if (options_.reportFps) {
             const double seconds = std::chrono::duration<double>(FrameClock::Clock::now() - started).count();
             std::printf("stacksquad: %d frames in %.2f s (%.1f frames per second) at %dx%d\n", frames_, seconds,
                         seconds > 0.0 ? frames_ / seconds : 0.0, window_.drawableSize().x, window_.drawableSize().y);
         }
-        return kDesktopOk;
+        return 0;
     }
 
 private:
@@ -101,7 +102,7 @@ private:
     void RunFrame() {
         const glm::ivec2 size = window_.drawableSize();
         world_.Tick(clock_.Next());
-        if (options_.screenshotAt >= 0.0 && !screenshotTaken_ && world_.time().time() >= options_.screenshotAt) {
+        if (options_.screenshotAt && !screenshotTaken_ && world_.time().time() >= *options_.screenshotAt - 1e-9) {
             view_.captures().Request(options_.screenshotPath);
             screenshotTaken_ = true;
         }
@@ -111,7 +112,7 @@ private:
     }
 
     World& world_;
-    const DesktopOptions& options_;
+    const app::Options& options_;
     GlWindow window_;
     WorldView view_;
     SdlInputMapper input_;
@@ -129,37 +130,20 @@ const char* NoDisplayMessage() {
            "(add --seconds N, --screenshot TIME PATH)";
 }
 
-bool ParseDesktopOption(int argc, char** argv, int& i, DesktopOptions& options, std::string& error) {
-    const std::string_view arg = argv[i];
-    const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--no-vsync") {
-        options.vsync = false;
-    } else if (arg == "--fps") {
-        options.reportFps = true;
-    } else if (arg == "--window") {
-        const char* text = value();
-        int w = 0, h = 0;
-        if (text == nullptr || std::sscanf(text, "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
-            error = "--window wants WIDTHxHEIGHT, each 64..8192 (for example 540x960)";
-        }
-        options.windowSize = {w, h};
-    } else if (arg == "--quit-after") {
-        const char* text = value();
-        char* end = nullptr;
-        const double seconds = text != nullptr ? std::strtod(text, &end) : 0.0;
-        if (text == nullptr || end == text || *end != '\0' || !(seconds > 0.0)) {
-            error = "--quit-after wants a number of seconds above 0";
-        }
-        options.quitAfterSeconds = seconds;
-    } else {
-        return false;
+int RunDesktop(const app::Options& options, std::ostream& err) {
+    // Settings go to the player's data folder unless a folder is named.
+    RuntimeOptions runtime;
+    runtime.dataDir = options.dataDir;
+    runtime.seed = options.seed;
+    runtime.screenSize = {options.windowWidth, options.windowHeight};
+    std::string error;
+    std::unique_ptr<World> world = app::LoadSceneWorld(options, runtime, error);
+    if (world == nullptr) {
+        err << "stacksquad: " << error << "\n";
+        return 1;
     }
-    return true;
-}
-
-int RunDesktop(World& world, const DesktopOptions& options) {
-    DesktopLoop loop(world, options);
-    return loop.Run();
+    DesktopLoop loop(*world, options);
+    return loop.Run(err);
 }
 
 }  // namespace ss

@@ -6,34 +6,20 @@
 // fullscreen; the screen size the game sees is the drawable size in pixels.
 #pragma once
 
-#include <string>
+#include <iosfwd>
 
-#include <glm/vec2.hpp>
-
-#include "platform/world.h"
+#include "app/options.h"
 
 namespace ss {
 
-struct DesktopOptions {
-    glm::ivec2 windowSize{540, 960};
-    bool vsync = true;
-    double quitAfterSeconds = -1.0;  // > 0: close by itself after this much real time
-    double screenshotAt = -1.0;      // >= 0: capture the first frame at this game time
-    std::string screenshotPath;
-    bool reportFps = false;          // one line with frames per second when it closes
-};
-
-// Exit codes of RunDesktop.
-constexpr int kDesktopOk = 0;
+// Exit codes of the window mode besides 0; 1 and 2 stay the runner's and the options'.
 constexpr int kDesktopNoDisplay = 3;
 constexpr int kDesktopFailed = 4;
 
-int RunDesktop(World& world, const DesktopOptions& options);
-
-// Reads a window-mode option at argv[i] (--window WxH, --no-vsync, --quit-after SECONDS,
-// --fps) and moves i past its values. False when argv[i] is not one of them; a bad value
-// leaves a message in error.
-bool ParseDesktopOption(int argc, char** argv, int& i, DesktopOptions& options, std::string& error);
+// Loads the options' scene and runs it in a window until it is closed (or --quit-after).
+// Returns 0, 1 when the scene is refused (message on err), kDesktopNoDisplay with one
+// line saying how to run headless, or kDesktopFailed when no GL 3.3 context can be had.
+int RunDesktop(const app::Options& options, std::ostream& err);
 
 // The one line printed when there is no display to open a window on.
 const char* NoDisplayMessage();

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
+#include "app/offscreen_view.h"
 #include "content/game_content.h"
 #include "content/scene_loader.h"
 #include "content/state_dump.h"
@@ -62,6 +64,17 @@ int FramesToRun(const Options& options) {
     return kHeadlessHz;
 }
 
+std::unique_ptr<World> LoadSceneWorld(const Options& options, const RuntimeOptions& runtime, std::string& error) {
+    const std::string scene = options.scenePath.empty() ? FindDefaultScene() : options.scenePath;
+    std::unique_ptr<World> world = CreateRuntime(runtime);
+    content::RegisterGameComponents(*world);
+    content::LoadOptions load;
+    load.checks = content::GameLoadChecks();
+    content::LoadedContent loaded;
+    if (!content::LoadSceneFile(*world, scene, load, loaded, error)) return nullptr;
+    return world;
+}
+
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     const std::string scene = options.scenePath.empty() ? FindDefaultScene() : options.scenePath;
     std::string error;
@@ -75,22 +88,30 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     runtime.dataDir = options.dataDir;
     runtime.inMemorySettings = options.dataDir.empty();
     runtime.seed = options.seed;
-    std::unique_ptr<World> world = CreateRuntime(runtime);
-    content::RegisterGameComponents(*world);
-    content::LoadOptions load;
-    load.checks = content::GameLoadChecks();
-    content::LoadedContent loaded;
-    if (!content::LoadSceneFile(*world, scene, load, loaded, error)) {
+    std::unique_ptr<World> world = LoadSceneWorld(options, runtime, error);
+    if (world == nullptr) {
         err << "stacksquad: " << error << "\n";
         return 1;
     }
 
+    // Captures are real rendered frames, drawn offscreen at the runtime's screen size.
+    OffscreenView offscreen(runtime.screenSize);
+    std::optional<double> screenshotAt = options.screenshotAt;
     const int frames = FramesToRun(options);
     constexpr float kStep = 1.0f / static_cast<float>(kHeadlessHz);
     for (int frame = 0; frame < frames; ++frame) {
         // An event belongs to the first frame whose clock reaches its time.
         script.Feed(world->input(), static_cast<double>(frame + 1) / kHeadlessHz);
         world->Tick(kStep);
+        if (screenshotAt && world->time().time() >= *screenshotAt - 1e-9) {
+            offscreen.Request(options.screenshotPath);
+            screenshotAt.reset();
+        }
+        offscreen.EndFrame(*world);
+    }
+    if (screenshotAt) {
+        err << "stacksquad: the run ended before the screenshot time " << *screenshotAt << " s\n";
+        return 1;
     }
 
     if (!options.dumpPath.empty() && !WriteDump(*world, options.dumpPath, out, error)) {

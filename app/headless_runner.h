@@ -4,8 +4,11 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
+#include <string>
 
 #include "app/options.h"
+#include "engine/runtime.h"
 
 namespace ss::app {
 
@@ -13,6 +16,10 @@ inline constexpr int kHeadlessHz = 60;
 
 // The frames a run takes: --frames, or --seconds rounded up to whole frames, or 60.
 int FramesToRun(const Options& options);
+
+// A full runtime with the options' scene loaded (the desktop mode starts the same way);
+// null, with the loader's message in error, when the scene is refused.
+std::unique_ptr<World> LoadSceneWorld(const Options& options, const RuntimeOptions& runtime, std::string& error);
 
 // Runs and returns the exit code: 0 on success; 1, with the message on err, when the
 // scene, the input script or the dump file is refused or cannot be read or written.

@@ -1,10 +1,11 @@
-// stacksquad: reads the command line and hands over to a mode. Until the desktop window
-// exists, every run is a headless run.
+// stacksquad: reads the command line and hands over to a mode: the desktop window, or the
+// headless runner with --headless.
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/desktop_app.h"
 #include "app/headless_runner.h"
 #include "app/options.h"
 
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
         std::fputs(ss::app::UsageText(), stdout);
         return 0;
     }
+    if (!options.headless) return ss::RunDesktop(options, std::cerr);
     return ss::app::RunHeadless(options, std::cout, std::cerr);
 }

@@ -30,6 +30,11 @@ const char* UsageText() {
            "  --input FILE        scripted input: one event a line, '<seconds> down|move|up <x> <y>'\n"
            "                      or '<seconds> key <name>'\n"
            "  --dump FILE|-       write the final state as JSON (headless)\n"
+           "  --screenshot T PATH save a PNG of the first frame at game time T seconds\n"
+           "  --window WxH        window size (default 540x960)\n"
+           "  --no-vsync          do not wait for the display between frames\n"
+           "  --quit-after S      close the window after S seconds of real time\n"
+           "  --fps               print the frames per second when the window closes\n"
            "  --help              this text\n";
 }
 
@@ -80,6 +85,36 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
             }
             o.seconds = seconds;
+        } else if (arg == "--screenshot") {
+            double at = 0.0;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, at) || !std::isfinite(at) || at < 0.0) {
+                error = "--screenshot expects a time in seconds from 0, got \"" + v + "\"";
+                return false;
+            }
+            if (!value(o.screenshotPath)) return false;
+            o.screenshotAt = at;
+        } else if (arg == "--window") {
+            if (!value(v)) return false;
+            const size_t x = v.find('x');
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.windowWidth) ||
+                !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 64 || o.windowHeight < 64 ||
+                o.windowWidth > 8192 || o.windowHeight > 8192) {
+                error = "--window expects WIDTHxHEIGHT, each from 64 to 8192, got \"" + v + "\"";
+                return false;
+            }
+        } else if (arg == "--no-vsync") {
+            o.vsync = false;
+        } else if (arg == "--fps") {
+            o.reportFps = true;
+        } else if (arg == "--quit-after") {
+            double seconds = 0.0;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, seconds) || !std::isfinite(seconds) || seconds <= 0.0) {
+                error = "--quit-after expects a number of seconds above 0, got \"" + v + "\"";
+                return false;
+            }
+            o.quitAfter = seconds;
         } else {
             error = "unknown option \"" + arg + "\"";
             return false;

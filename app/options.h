@@ -18,6 +18,14 @@ struct Options {
     std::optional<double> seconds;   // --seconds S (rounded up to whole frames)
     std::string inputPath;           // --input FILE: scripted input
     std::string dumpPath;            // --dump FILE, or "-" for standard output
+    // Both modes: capture the first frame whose game clock reaches the time.
+    std::optional<double> screenshotAt;  // --screenshot TIME PATH
+    std::string screenshotPath;
+    // Window mode.
+    int windowWidth = 540, windowHeight = 960;  // --window WxH (window units)
+    bool vsync = true;                          // --no-vsync
+    std::optional<double> quitAfter;            // --quit-after S: close after S real seconds
+    bool reportFps = false;                     // --fps: print frames per second on close
 };
 
 // False, with a message, on an unknown option, a missing or malformed value, or options

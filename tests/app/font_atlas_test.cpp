@@ -7,7 +7,7 @@
 #include <glm/common.hpp>
 
 #include "app/font_atlas.h"
-#include "app/gl_window.h"
+#include "gl_test_context.h"
 
 namespace ss {
 namespace {
@@ -35,11 +35,8 @@ TEST(Utf8, DecodesCodepointsAndReplacesMalformedBytes) {
 class FontAtlasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GlWindowOptions options;
-        options.size = {64, 64};
-        options.offscreen = true;
         std::string error;
-        ASSERT_EQ(window.Open(options, error), GlWindowResult::Ok) << error;
+        ASSERT_TRUE(test::EnsureGlContext(error)) << error;
         ASSERT_TRUE(fonts.Open(std::string(SS_FONT_DIR) + "/DejaVuSans.ttf", error)) << error;
     }
     // Bounds of all quads.
@@ -52,7 +49,6 @@ protected:
         return {lo, hi};
     }
 
-    GlWindow window;
     FontAtlas fonts;
     std::vector<GlyphQuad> quads;
 };

@@ -10,25 +10,22 @@
 
 #include "app/draw_list.h"
 #include "app/frame_capture.h"
-#include "app/gl_window.h"
 #include "app/png_file.h"
 #include "app/renderer.h"
+#include "gl_test_context.h"
 #include "world_fixture.h"
 
 namespace ss {
 namespace {
 
-constexpr glm::ivec2 kSize{180, 320};
+constexpr glm::ivec2 kSize = test::kGlTestSize;
 constexpr glm::vec4 kSky{0, 0, 1, 1};
 
 class RendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GlWindowOptions options;
-        options.size = kSize;
-        options.offscreen = true;
         std::string error;
-        ASSERT_EQ(window.Open(options, error), GlWindowResult::Ok) << error;
+        ASSERT_TRUE(test::EnsureGlContext(error)) << error;
         ASSERT_TRUE(renderer.Init({std::string(SS_FONT_DIR) + "/DejaVuSans.ttf", ""}, error)) << error;
         list.screenSize = kSize;
         LookFrom({0, 3, -6});
@@ -76,7 +73,6 @@ protected:
         return n;
     }
 
-    GlWindow window;
     Renderer renderer;
     DrawList list;
     std::vector<uint8_t> pixels;
