@@ -1,0 +1,216 @@
+// Level flow: start-up, showing a map, the win sequence, the loss and the restart.
+#include "level/level_manager.h"
+
+#include <string>
+
+#include "combat/buff.h"
+#include "combat/living_entity.h"
+#include "combat/obs_manager.h"
+#include "level/stored_progress.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+#include "squad/solider.h"
+#include "squad/soliders_manager.h"
+#include "squad/soliders_parent.h"
+#include "ui/ui_manager.h"
+
+namespace ss {
+
+namespace {
+
+constexpr const char* kWinCamTag = "WinCam";
+constexpr const char* kEndPointTag = "EndPoint";
+
+void SetActive(const Ref<GameObject>& object, bool active) {
+    if (GameObject* o = object.Get()) o->SetActive(active);
+}
+
+// The carrier, or null with the reason logged: the squad is a scene asset.
+SolidersParent* CarrierOf(const Log& log) {
+    SolidersManager* squad = SolidersManager::instance;
+    SolidersParent* carrier = squad != nullptr ? squad->solidersParent.Get() : nullptr;
+    if (carrier == nullptr) log.Error("LevelManager: the scene has no SolidersManager with a solidersParent");
+    return carrier;
+}
+
+}  // namespace
+
+void LevelManager::VisitFields(FieldVisitor& v) {
+    v("maps", maps);
+    v("mainCam", mainCam);
+    v.State("allBuffs", allBuffs);
+    v.State("endPoint", endPoint);
+    v.State("winCam", winCam);
+    v.State("wincamPos", wincamPos);
+    v.State("level", level);
+    v.State("startGame", startGame);
+    v.State("gameFail", gameFail);
+    v.State("gameSuccess", gameSuccess);
+}
+
+// ---- start-up --------------------------------------------------------------------------
+
+void LevelManager::Awake() {
+    if (instance == nullptr) instance = this;
+}
+
+void LevelManager::OnDestroy() {
+    if (instance != this) return;
+    instance = nullptr;
+    if (SolidersManager* squad = SolidersManager::instance) {
+        squad->onAllSoliderDead.Unsubscribe(this, &LevelManager::GameFail);
+    }
+}
+
+void LevelManager::Start() {
+    SetLevelData();
+    if (SolidersManager* squad = SolidersManager::instance) {
+        squad->onAllSoliderDead.Subscribe(this, &LevelManager::GameFail);
+    } else {
+        log().Error("LevelManager: the scene has no SolidersManager; a lost level will not stop the run");
+    }
+}
+
+int LevelManager::MapIndexOf(int level, int mapCount) {
+    if (mapCount < 2) return -1;
+    const int cycle = mapCount - 1;  // the last map is never chosen
+    const int index = level % cycle;
+    // A stored level below zero is never written by the game; count it from the end
+    // rather than show no map at all.
+    return index < 0 ? index + cycle : index;
+}
+
+void LevelManager::SetLevelData() {
+    level = ReadOrSeedInt(world().Service<Settings>(), LevelKey, 0);
+    const int mapIndex = MapIndexOf(level, static_cast<int>(maps.size()));
+    if (mapIndex < 0) {
+        log().Error("LevelManager on \"" + gameObject().name() + "\": " + std::to_string(maps.size()) +
+                    " level maps; at least two are needed (levels cycle through all but the last)");
+        return;
+    }
+    LoadMap(mapIndex);
+}
+
+// ---- showing a map ---------------------------------------------------------------------
+
+void LevelManager::LoadMap(int mapIndex) {
+    if (mapIndex < 0 || static_cast<size_t>(mapIndex) >= maps.size()) {
+        log().Error("LevelManager: there is no map " + std::to_string(mapIndex) + " among " +
+                    std::to_string(maps.size()) + "; the shown map stays");
+        return;
+    }
+    for (size_t k = 0; k < maps.size(); ++k) SetActive(maps[k], k == static_cast<size_t>(mapIndex));
+    if (ObsManager::instance != nullptr) ObsManager::instance->UpdateObs();
+    // PENDING ui.h: UIManager::instance->UpdateLevelText();
+    if (LivingEntity::instance != nullptr) {
+        LivingEntity::instance->UpdateAllLivingEntity();
+        LivingEntity::instance->InitAllLivingEntity();
+    }
+    // The finds see active objects only, so they return the objects of the map just shown.
+    FindWinCamera();
+    FindEndPoint();
+    allBuffs = world().FindAll<Buff>();
+    ChangeCamToMain();
+}
+
+void LevelManager::FindWinCamera() {
+    winCam = Ref<GameObject>(world().FindWithTag(kWinCamTag));
+    if (winCam) {
+        wincamPos = winCam->transform().localPosition();
+    } else {
+        log().Error("LevelManager: the shown map has no active object tagged \"WinCam\"");
+    }
+}
+
+void LevelManager::FindEndPoint() {
+    GameObject* found = world().FindWithTag(kEndPointTag);
+    endPoint = found != nullptr ? Ref<Transform>(&found->transform()) : Ref<Transform>();
+    if (found == nullptr) log().Error("LevelManager: the shown map has no active object tagged \"EndPoint\"");
+}
+
+void LevelManager::ChangeCamToMain() { SetActive(mainCam, true); }
+
+void LevelManager::ChangeCamToWin() { SetActive(mainCam, false); }
+
+// ---- the win ---------------------------------------------------------------------------
+
+void LevelManager::GameSuccess() {
+    startGame = false;
+    UIManager* ui = UIManager::instance;
+    if (ui != nullptr) SetActive(ui->SliderCanvas, false);
+    SolidersManager* squad = SolidersManager::instance;
+    SolidersParent* carrier = CarrierOf(log());
+    if (carrier == nullptr) return;
+    carrier->startMoving(false);
+
+    // During a run allSoliders is empty, so it ends up holding exactly the soldiers under
+    // the carrier at the moment of the win, in child order.
+    for (Transform* child : carrier->transform().children()) {
+        Solider* solider = child->gameObject().GetComponent<Solider>();
+        if (solider == nullptr) continue;
+        squad->allSoliders.emplace_back(solider);
+    }
+    const int n = static_cast<int>(squad->allSoliders.size());
+    (void)n;
+    ChangeCamToWin();
+    squad->GoToWinPoint();
+    StartRoutine(MoveToWinWall());
+}
+
+Routine LevelManager::MoveToWinWall() {
+    co_await WaitForSeconds(kWinWallDelay);
+    SolidersParent* carrier = CarrierOf(log());
+    if (carrier == nullptr) co_return;
+    Tweens& tweens = world().Service<Tweens>();
+    Transform& carried = carrier->transform();
+    tweens.LocalMoveZ(carried, carried.localPosition().z - kWinCarryDistance, kWinCarryDuration, [] {
+        if (UIManager* ui = UIManager::instance) SetActive(ui->WinCanvas, true);
+    });
+
+    // The bigger the squad, the further back the win camera goes to take it all in.
+    GameObject* camera = winCam.Get();
+    if (camera == nullptr) co_return;
+    Transform& cam = camera->transform();
+    const glm::vec3 from = cam.localPosition();
+    const size_t n = SolidersManager::instance->allSoliders.size();
+    if (n < 12) {
+        tweens.LocalMoveZ(cam, from.z - 5.0f, kWinCarryDuration);
+    } else if (n < 18) {
+        tweens.LocalMoveZ(cam, from.z - 10.0f, kWinCarryDuration);
+    } else {
+        tweens.LocalMove(cam, from + glm::vec3(0.0f, 4.0f, -15.0f), kWinCarryDuration);
+    }
+}
+
+// ---- the loss and the restart ----------------------------------------------------------
+
+void LevelManager::GameFail() {
+    if (SolidersParent* carrier = CarrierOf(log())) carrier->startMoving(false);
+    startGame = false;
+    if (UIManager* ui = UIManager::instance) SetActive(ui->SliderCanvas, false);
+}
+
+void LevelManager::Restart() {
+    SolidersManager* squad = SolidersManager::instance;
+    if (SolidersParent* carrier = CarrierOf(log())) carrier->Init();
+    if (ObsManager::instance != nullptr) ObsManager::instance->InitAllObs();
+    if (squad != nullptr) squad->Init();
+    UIManager* ui = UIManager::instance;
+    if (ui != nullptr) SetActive(ui->FailCanvas, false);
+    if (LivingEntity::instance != nullptr) {
+        LivingEntity::instance->UpdateAllLivingEntity();
+        LivingEntity::instance->InitAllLivingEntity();
+    }
+    if (GameObject* camera = winCam.Get()) camera->transform().localPosition(wincamPos);
+    for (const Ref<Buff>& buff : allBuffs) {
+        if (Buff* b = buff.Get()) b->Show();
+    }
+    ChangeCamToMain();
+    if (ui != nullptr) ui->StartRoutine(ui->DelayToOpenStartUI(gameSuccess ? kStartScreenDelayAfterWin : 0.0f));
+    gameFail = false;
+    gameSuccess = false;
+}
+
+}  // namespace ss

@@ -1,0 +1,18 @@
+// Test-and-seed reads of stored progress.
+#include "level/stored_progress.h"
+
+namespace ss {
+
+int ReadOrSeedInt(Settings& settings, std::string_view key, int seed) {
+    if (settings.HasKey(key)) return settings.GetInt(key);
+    settings.SetInt(key, seed);
+    return seed;
+}
+
+float ReadOrSeedFloat(Settings& settings, std::string_view key, float seed) {
+    if (settings.HasKey(key)) return settings.GetFloat(key);
+    settings.SetFloat(key, seed);
+    return seed;
+}
+
+}  // namespace ss

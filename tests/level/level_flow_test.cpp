@@ -1,0 +1,229 @@
+// Level flow: the first launch, the map of each level, the win sequence with its camera
+// moves and timings, the loss, and the restart with its start-screen delays.
+#include <gtest/gtest.h>
+
+#include "combat/buff.h"
+#include "level/level_checks.h"
+#include "level_scene.h"
+#include "platform/scene.h"
+#include "squad/solider.h"
+
+namespace ss {
+namespace {
+
+using test::LevelFixture;
+using test::LevelSceneOptions;
+
+class LevelFlowTest : public LevelFixture {};
+
+TEST_F(LevelFlowTest, FirstLaunchSeedsTheLevelAndShowsMapZero) {
+    ASSERT_FALSE(settings.HasKey("Level"));
+    Launch();
+    EXPECT_TRUE(settings.HasKey("Level"));
+    EXPECT_EQ(settings.GetInt("Level", -1), 0);
+    EXPECT_EQ(level->level, 0);
+    EXPECT_EQ(ActiveMap(), 0);
+}
+
+TEST_F(LevelFlowTest, LevelsCycleThroughEveryMapButTheLast) {
+    Launch({.mapCount = 5});
+    const int expected[] = {0, 1, 2, 3, 0, 1};
+    for (int stored = 0; stored < 6; ++stored) {
+        SCOPED_TRACE("level " + std::to_string(stored));
+        settings.SetInt("Level", stored);
+        level->SetLevelData();
+        EXPECT_EQ(level->level, stored);
+        EXPECT_EQ(ActiveMap(), expected[stored]);
+    }
+}
+
+TEST_F(LevelFlowTest, ANegativeStoredLevelStillShowsAMap) {
+    settings.SetInt("Level", -1);
+    Launch({.mapCount = 5});
+    EXPECT_EQ(level->level, -1);
+    EXPECT_EQ(ActiveMap(), 3);
+}
+
+TEST_F(LevelFlowTest, LoadingAMapFindsItsWinCameraEndPointAndBuffsOnly) {
+    Launch({.mapCount = 3});
+    level->LoadMap(1);
+    EXPECT_EQ(ActiveMap(), 1);
+    EXPECT_EQ(level->winCam.Get(), winCams[1]);
+    EXPECT_EQ(level->wincamPos, glm::vec3(1, 10, -20));
+    ASSERT_TRUE(level->endPoint);
+    EXPECT_EQ(level->endPoint.Get(), maps[1]->transform().Find("EndPoint"));
+    ASSERT_EQ(level->allBuffs.size(), 1u);
+    EXPECT_TRUE(level->allBuffs[0]->gameObject().transform().IsChildOf(maps[1]->transform()));
+    EXPECT_TRUE(mainCam->activeSelf());
+}
+
+TEST_F(LevelFlowTest, AMapIndexOutsideTheListChangesNothing) {
+    Launch({.mapCount = 3});
+    logs.Clear();
+    level->LoadMap(3);
+    level->LoadMap(-1);
+    EXPECT_EQ(ActiveMap(), 0);
+    EXPECT_EQ(logs.Lines(LogLevel::Error).size(), 2u);
+}
+
+TEST_F(LevelFlowTest, FewerThanTwoMapsShowNoMapAndSaySo) {
+    for (int count : {0, 1}) {
+        SCOPED_TRACE(std::to_string(count) + " maps");
+        EXPECT_EQ(LevelManager::MapIndexOf(4, count), -1);
+    }
+    Build({.mapCount = 1});
+    maps[0]->SetActive(false);
+    Step();
+    EXPECT_EQ(ActiveMap(), -1);
+    const std::vector<std::string> errors = logs.Lines(LogLevel::Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("at least two"), std::string::npos) << errors.front();
+}
+
+TEST_F(LevelFlowTest, TheLoadCheckRefusesScenesTheLevelFlowCannotPlay) {
+    Build({.mapCount = 2});
+    EXPECT_EQ(CheckLevelMaps(world), "");
+
+    world.DestroyImmediate(&maps[1]->transform().Find("EndPoint")->gameObject());
+    EXPECT_EQ(CheckLevelMaps(world),
+              "LevelManager on \"/Level\": \"maps\"[1] (\"Map1\") has no object tagged \"EndPoint\"");
+
+    level->maps.resize(1);
+    EXPECT_EQ(CheckLevelMaps(world),
+              "LevelManager on \"/Level\": \"maps\" lists 1 level map(s); at least two are needed, "
+              "because levels cycle through every map but the last");
+
+    level->maps = {Ref<GameObject>(maps[0]), Ref<GameObject>()};
+    EXPECT_EQ(CheckLevelMaps(world), "LevelManager on \"/Level\": \"maps\"[1] is not set");
+}
+
+TEST_F(LevelFlowTest, TheCheckSeesSleepingScenes) {
+    Build({.mapCount = 1});
+    level->gameObject().SetActive(false);
+    EXPECT_NE(CheckLevelMaps(world), "");
+}
+
+// ---- the win ---------------------------------------------------------------------------
+
+TEST_F(LevelFlowTest, AWinStopsTheRunAndGathersTheSoldiersUnderTheCarrier) {
+    Launch({.soliderCount = 7});
+    level->startGame = true;
+    carrier->startMoving(true);
+    ui->SliderCanvas->SetActive(true);
+
+    Win();
+    EXPECT_FALSE(level->startGame);
+    EXPECT_FALSE(carrier->startMoving());
+    EXPECT_FALSE(ui->SliderCanvas->activeSelf());
+    EXPECT_FALSE(mainCam->activeSelf()) << "the win camera takes over";
+    ASSERT_EQ(squad->allSoliders.size(), 7u);
+    for (size_t i = 0; i < squad->allSoliders.size(); ++i) {
+        EXPECT_EQ(&squad->allSoliders[i]->transform(), &carrier->transform().GetChild(i + 2))
+            << "child order, after the two point holders";
+    }
+}
+
+TEST_F(LevelFlowTest, TheWinScreenComesWithTheEndOfTheCarryNotBefore) {
+    Launch();
+    const float startZ = carrier->transform().localPosition().z;
+    Win();
+    StepSeconds(3.45);
+    EXPECT_FALSE(ui->WinCanvas->activeSelf());
+    EXPECT_GT(carrier->transform().localPosition().z, startZ - 35.0f);
+    StepSeconds(0.1);
+    EXPECT_TRUE(ui->WinCanvas->activeSelf());
+    EXPECT_NEAR(carrier->transform().localPosition().z, startZ - 35.0f, 1e-3f);
+}
+
+struct CameraCase {
+    int soliders;
+    glm::vec3 move;
+};
+
+class WinCameraTest : public LevelFixture, public ::testing::WithParamInterface<CameraCase> {};
+
+TEST_P(WinCameraTest, BacksOffBySquadSize) {
+    const CameraCase& c = GetParam();
+    Launch({.mapCount = 3, .soliderCount = c.soliders});
+    const glm::vec3 before = winCams[0]->transform().localPosition();
+    Win();
+    StepSeconds(3.6);
+    const glm::vec3 moved = winCams[0]->transform().localPosition() - before;
+    EXPECT_NEAR(moved.x, c.move.x, 1e-3f);
+    EXPECT_NEAR(moved.y, c.move.y, 1e-3f);
+    EXPECT_NEAR(moved.z, c.move.z, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(SquadSizes, WinCameraTest,
+                         ::testing::Values(CameraCase{11, {0, 0, -5}}, CameraCase{12, {0, 0, -10}},
+                                           CameraCase{17, {0, 0, -10}}, CameraCase{18, {0, 4, -15}}),
+                         [](const auto& test) { return std::to_string(test.param.soliders) + "Soliders"; });
+
+// ---- the loss and the restart ----------------------------------------------------------
+
+TEST_F(LevelFlowTest, TheLastSoldierDyingStopsTheRun) {
+    Launch();
+    level->startGame = true;
+    carrier->startMoving(true);
+    ui->SliderCanvas->SetActive(true);
+    squad->aliveSolidersCount(0);
+    EXPECT_FALSE(level->startGame);
+    EXPECT_FALSE(carrier->startMoving());
+    EXPECT_FALSE(ui->SliderCanvas->activeSelf());
+    EXPECT_FALSE(level->gameFail) << "nothing sets it";
+}
+
+TEST_F(LevelFlowTest, AfterALossTheStartScreenReturnsOnTheNextFrame) {
+    Launch();
+    ui->StartCanvas->SetActive(false);
+    ui->UpgradeCanvas->SetActive(false);
+    ui->FailCanvas->SetActive(true);
+    level->Restart();
+    EXPECT_FALSE(ui->FailCanvas->activeSelf());
+    EXPECT_FALSE(ui->StartCanvas->activeSelf());
+    Step();
+    EXPECT_TRUE(ui->StartCanvas->activeSelf());
+    EXPECT_TRUE(ui->UpgradeCanvas->activeSelf());
+}
+
+TEST_F(LevelFlowTest, AfterAWinTheStartScreenReturnsOneAndAHalfSecondsAfterTheRestart) {
+    Launch();
+    ui->StartCanvas->SetActive(false);
+    ui->UpgradeCanvas->SetActive(false);
+    Win();
+    StepSeconds(4.0);
+    level->Restart();
+    EXPECT_FALSE(level->gameSuccess);
+    EXPECT_FALSE(level->gameFail);
+    StepSeconds(1.45);
+    EXPECT_FALSE(ui->StartCanvas->activeSelf());
+    StepSeconds(0.1);
+    EXPECT_TRUE(ui->StartCanvas->activeSelf());
+    EXPECT_TRUE(ui->UpgradeCanvas->activeSelf());
+}
+
+TEST_F(LevelFlowTest, RestartPutsTheCarrierAndTheWinCameraBackWhereTheMapFoundThem) {
+    Launch({.soliderCount = 18});
+    const glm::vec3 carrierStart = carrier->transform().localPosition();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE("win " + std::to_string(attempt));
+        Win();
+        StepSeconds(4.0);
+        EXPECT_NE(winCams[0]->transform().localPosition(), level->wincamPos);
+        level->Restart();
+        EXPECT_EQ(winCams[0]->transform().localPosition(), glm::vec3(0, 10, -20));
+        EXPECT_EQ(carrier->transform().localPosition(), carrierStart);
+        EXPECT_TRUE(mainCam->activeSelf());
+        EXPECT_TRUE(squad->allSoliders.empty()) << "the squad is rebuilt";
+    }
+}
+
+TEST_F(LevelFlowTest, RestartKeepsTheShownMap) {
+    settings.SetInt("Level", 2);
+    Launch({.mapCount = 5});
+    level->Restart();
+    EXPECT_EQ(ActiveMap(), 2);
+}
+
+}  // namespace
+}  // namespace ss
