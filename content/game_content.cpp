@@ -1,6 +1,7 @@
 // The game's component types and scene checks, one line each.
 #include "content/game_content.h"
 
+#include "level/level_checks.h"
 #include "level/register_game_components.h"
 
 namespace ss::content {
@@ -10,6 +11,6 @@ void RegisterGameComponents(World& world) {
     ss::RegisterGameComponents(world.componentTypes());
 }
 
-std::vector<LoadCheck> GameLoadChecks() { return {}; }
+std::vector<LoadCheck> GameLoadChecks() { return {CheckLevelMaps}; }
 
 }  // namespace ss::content

@@ -1,6 +1,11 @@
 #include "level/register_game_components.h"
 
+#include "combat/buff.h"
 #include "combat/gun_controller.h"
+#include "combat/living_entity.h"
+#include "combat/obs_manager.h"
+#include "level/ga_initializer.h"
+#include "level/level_manager.h"
 #include "platform/world.h"
 #include "pool/object_pool.h"
 #include "pool/object_pool_manager.h"
@@ -8,10 +13,14 @@
 #include "squad/solider.h"
 #include "squad/soliders_manager.h"
 #include "squad/soliders_parent.h"
+#include "ui/ui_manager.h"
 
 namespace ss {
 
 void RegisterGameComponents(ComponentTypes& types) {
+    types.Register<LevelManager>("LevelManager");
+    types.Register<GAInitializer>("GAInitializer");
+
     types.Register<GunController>("GunController");
     types.Register<Solider>("Solider");
     types.Register<SolidersManager>("SolidersManager");
@@ -20,6 +29,12 @@ void RegisterGameComponents(ComponentTypes& types) {
     types.Register<ObjectPoolManager>("ObjectPoolManager");
     types.Register<ObjectPool>("ObjectPool");
     types.Register<PoolLabel>("PoolLabel");
+
+    types.Register<ObsManager>("ObsManager");
+    types.Register<LivingEntity>("LivingEntity");
+    types.Register<Buff>("Buff");
+
+    types.Register<UIManager>("UIManager");
 }
 
 }  // namespace ss

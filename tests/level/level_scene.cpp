@@ -1,19 +1,18 @@
 #include "level_scene.h"
 
 #include "combat/buff.h"
-#include "engine/services.h"
-#include "level/register_game_components.h"
+#include "engine/runtime.h"
 #include "platform/scene.h"
-#include "pool/object_pool_manager.h"
-#include "squad/solider.h"
 
 namespace ss::test {
 
 namespace {
 
 Settings& InstallTestServices(World& world) {
-    InstallTweens(world);
-    return InstallSettings(world, "", /*inMemory=*/true);
+    RuntimeOptions options;
+    options.inMemorySettings = true;
+    InstallServices(world, options);
+    return world.Service<Settings>();
 }
 
 GameObject* Child(World& world, GameObject& parent, const char* name, const char* tag = nullptr) {
@@ -24,34 +23,12 @@ GameObject* Child(World& world, GameObject& parent, const char* name, const char
 
 }  // namespace
 
-LevelFixture::LevelFixture() : settings(InstallTestServices(world)) {
-    RegisterGameComponents(world.componentTypes());
-}
+LevelFixture::LevelFixture() : settings(InstallTestServices(world)) {}
 
 void LevelFixture::Build(const LevelSceneOptions& options) {
-    world.CreateObject("Pools")->AddComponent<ObjectPoolManager>();
-
-    GameObject* soldier = world.CreateTemplate("Solider");
-    soldier->tag("Solider");
-    soldier->AddComponent<Solider>();
-
-    GameObject* carrierObject = world.CreateObject("Carrier");
-    carrier = carrierObject->AddComponent<SolidersParent>();
-    GameObject* left = Child(world, *carrierObject, "Left");
-    GameObject* right = Child(world, *carrierObject, "Right");
-    for (int k = 0; k < 5; ++k) {
-        Child(world, *left, "point")->transform().localPosition({-0.6f * static_cast<float>(k + 1), 0, 0});
-        Child(world, *right, "point")->transform().localPosition({0.6f * static_cast<float>(k + 1), 0, 0});
-    }
-    settings.SetInt("SoliderCount", options.soliderCount);
-    GameObject* squadObject = world.CreateObject("Squad", nullptr, /*active=*/false);
-    squad = squadObject->AddComponent<SolidersManager>();
-    squad->solidersParent = carrier;
-    squad->soliderTemplate = ObjectTemplate(soldier);
-    squad->leftTrans = &left->transform();
-    squad->rightTrans = &right->transform();
-    squad->createSoliderCount = options.soliderCount;
-    squadObject->SetActive(true);
+    squadScene = std::make_unique<SquadScene>(world, SquadSceneOptions{.createSoliderCount = options.soliderCount});
+    squad = squadScene->manager;
+    carrier = squadScene->carrier;
 
     GameObject* uiObject = world.CreateObject("UI", nullptr, /*active=*/false);
     ui = uiObject->AddComponent<UIManager>();

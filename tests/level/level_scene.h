@@ -1,8 +1,10 @@
-// A level scene built in code for the level-flow tests: the services, a pool manager, a
-// squad on its carrier, the screens, a main camera and N maps, each with a win camera, an
-// end point and a buff gate, and the level manager over them.
+// A level scene built in code for the level-flow tests: the services, the squad scene
+// (pool manager, soldier template, carrier and squad manager), the screens, a main camera
+// and N maps, each with a win camera, an end point and a buff gate, and the level manager
+// over them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "squad/soliders_manager.h"
 #include "squad/soliders_parent.h"
 #include "ui/ui_manager.h"
+#include "squad_scene.h"
 #include "world_fixture.h"
 
 namespace ss::test {
@@ -39,6 +42,7 @@ protected:
     void Win();
 
     Settings& settings;
+    std::unique_ptr<SquadScene> squadScene;
     LevelManager* level = nullptr;
     SolidersManager* squad = nullptr;
     SolidersParent* carrier = nullptr;
