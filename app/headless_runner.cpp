@@ -64,10 +64,12 @@ int FramesToRun(const Options& options) {
     return kHeadlessHz;
 }
 
-std::unique_ptr<World> LoadSceneWorld(const Options& options, const RuntimeOptions& runtime, std::string& error) {
+std::unique_ptr<World> LoadSceneWorld(const Options& options, const RuntimeOptions& runtime, std::string& error,
+                                      const PrepareWorld& prepare) {
     const std::string scene = options.scenePath.empty() ? FindDefaultScene() : options.scenePath;
     std::unique_ptr<World> world = CreateRuntime(runtime);
     content::RegisterGameComponents(*world);
+    if (prepare) prepare(*world);
     content::LoadOptions load;
     load.checks = content::GameLoadChecks();
     content::LoadedContent loaded;
@@ -75,7 +77,7 @@ std::unique_ptr<World> LoadSceneWorld(const Options& options, const RuntimeOptio
     return world;
 }
 
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, const PrepareWorld& prepare) {
     const std::string scene = options.scenePath.empty() ? FindDefaultScene() : options.scenePath;
     std::string error;
     ScriptedInput script;
@@ -88,7 +90,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     runtime.dataDir = options.dataDir;
     runtime.inMemorySettings = options.dataDir.empty();
     runtime.seed = options.seed;
-    std::unique_ptr<World> world = LoadSceneWorld(options, runtime, error);
+    std::unique_ptr<World> world = LoadSceneWorld(options, runtime, error, prepare);
     if (world == nullptr) {
         err << "stacksquad: " << error << "\n";
         return 1;

@@ -3,6 +3,7 @@
 // desktop mode, so a run repeats exactly for the same files, seed and script.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -17,12 +18,17 @@ inline constexpr int kHeadlessHz = 60;
 // The frames a run takes: --frames, or --seconds rounded up to whole frames, or 60.
 int FramesToRun(const Options& options);
 
+// Sees the fresh runtime before the scene loads (tests register their own component types).
+using PrepareWorld = std::function<void(World&)>;
+
 // A full runtime with the options' scene loaded (the desktop mode starts the same way);
 // null, with the loader's message in error, when the scene is refused.
-std::unique_ptr<World> LoadSceneWorld(const Options& options, const RuntimeOptions& runtime, std::string& error);
+std::unique_ptr<World> LoadSceneWorld(const Options& options, const RuntimeOptions& runtime, std::string& error,
+                                      const PrepareWorld& prepare = nullptr);
 
 // Runs and returns the exit code: 0 on success; 1, with the message on err, when the
 // scene, the input script or the dump file is refused or cannot be read or written.
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err);
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err,
+                const PrepareWorld& prepare = nullptr);
 
 }  // namespace ss::app

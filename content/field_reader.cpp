@@ -129,7 +129,7 @@ public:
         : object_(object), pointer_(pointer), ctx_(ctx), owner_(std::move(owner)), phase_(phase) {}
 
     void Visit(const FieldInfo& field, void* value) override {
-        known_.push_back(field.name);
+        if (!field.state) known_.push_back(field.name);
         auto it = object_.find(field.name);
         if (it == object_.end()) return;
         const std::string pointer = PointerAppend(pointer_, field.name);

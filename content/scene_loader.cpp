@@ -32,6 +32,17 @@ json Parse(const ContentFile& file) {
         if (const size_t colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
         const size_t offset = e.byte > 0 ? e.byte - 1 : 0;
         throw ParseFailure{file.name, PositionOfOffset(file.text, offset), "malformed JSON: " + what};
+    } catch (const json::out_of_range& e) {
+        // "[json.exception.out_of_range.406] number overflow parsing '1e999'": no position
+        // comes with it, so point at the number itself.
+        std::string what = e.what();
+        if (const size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+        size_t offset = 0;
+        if (const size_t quote = what.find('\''); quote != std::string::npos) {
+            const std::string token = what.substr(quote + 1, what.size() - quote - 2);
+            offset = std::min(file.text.find(token), file.text.size());
+        }
+        throw ParseFailure{file.name, PositionOfOffset(file.text, offset), "malformed JSON: " + what};
     }
 }
 
@@ -148,7 +159,7 @@ std::vector<size_t> MapOrder(const ContentFile& scene, const json& sceneDoc, con
 std::string Message(const LoadFailure& f, const std::vector<const ContentFile*>& files) {
     std::string where = f.file;
     for (const ContentFile* file : files) {
-        if (file->name != f.file) continue;
+        if (file->name != f.file || f.pointer.empty()) continue;
         const TextPosition p = PositionOfPointer(file->text, f.pointer);
         if (p.line > 0) where += ":" + std::to_string(p.line);
         break;

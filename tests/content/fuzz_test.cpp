@@ -1,0 +1,143 @@
+// Seeded mutations of a valid scene, its templates and maps: byte damage and structural
+// damage. Each damaged set either loads or is refused with one message naming one of its
+// files, and a refused load leaves nothing behind. Run under ASan this also shows that no
+// path through the loader crashes or leaks.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/scene_loader.h"
+#include "content_fixture.h"
+#include "world_fixture.h"
+
+namespace ss {
+namespace {
+
+using nlohmann::json;
+
+content::ContentFile ReadFixture(const std::string& relative) {
+    std::ifstream in(test::FixturePath(relative));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return {relative, text.str()};
+}
+
+content::ContentFiles RichFiles() {
+    content::ContentFiles files;
+    files.scene = ReadFixture("rich/scene.json");
+    files.templates = {ReadFixture("rich/templates/gun.json"), ReadFixture("rich/templates/soldier.json")};
+    files.maps = {ReadFixture("rich/maps/first.json"), ReadFixture("rich/maps/second.json")};
+    return files;
+}
+
+std::vector<content::ContentFile*> AllOf(content::ContentFiles& files) {
+    std::vector<content::ContentFile*> all{&files.scene};
+    for (auto& f : files.templates) all.push_back(&f);
+    for (auto& f : files.maps) all.push_back(&f);
+    return all;
+}
+
+void DamageBytes(std::string& text, std::mt19937& rng) {
+    static const char* const kTokens[] = {"{", "}", "[", "]", "\"", ",", ":", "null", "1e999", "-1", "\"/\"",
+                                          "\"Soldier\"", "\"..\"", "\\u0000", "true", "{}", "[]", "0.5"};
+    if (text.empty()) return;
+    std::uniform_int_distribution<size_t> at(0, text.size() - 1);
+    const size_t pos = at(rng);
+    switch (rng() % 4) {
+        case 0: text[pos] = static_cast<char>(32 + rng() % 95); break;
+        case 1: text.erase(pos, 1 + rng() % 16); break;
+        case 2: text.insert(pos, text.substr(at(rng), 1 + rng() % 24)); break;
+        default: text.insert(pos, kTokens[rng() % std::size(kTokens)]); break;
+    }
+}
+
+void CollectNodes(json& node, std::vector<json*>& out) {
+    out.push_back(&node);
+    if (node.is_structured()) {
+        for (auto& child : node) CollectNodes(child, out);
+    }
+}
+
+void DamageStructure(std::string& text, std::mt19937& rng) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return;
+    std::vector<json*> nodes;
+    CollectNodes(doc, nodes);
+    json& target = *nodes[rng() % nodes.size()];
+    const json replacements[] = {nullptr, true, 3, -1, 2.5, "x", "/Managers", "Soldier", "Hand/Gun",
+                                 json::array(), json::object(), json::array({1, 2, 3}), 1e300, -2147483649.0};
+    const unsigned choice = rng() % 3;
+    if (choice == 0 && target.is_object() && !target.empty()) {
+        auto it = target.begin();
+        std::advance(it, static_cast<long>(rng() % target.size()));
+        target.erase(it);
+    } else if (choice == 1 && target.is_array() && !target.empty()) {
+        target.push_back(target[rng() % target.size()]);
+    } else {
+        target = replacements[rng() % std::size(replacements)];
+    }
+    text = doc.dump();
+}
+
+TEST(ContentFuzz, DamagedFilesLoadOrAreRefusedCleanly) {
+    const content::ContentFiles original = RichFiles();
+    int refused = 0;
+    int loaded = 0;
+    for (uint32_t seed = 1; seed <= 1500; ++seed) {
+        std::mt19937 rng(seed);
+        content::ContentFiles files = original;
+        std::vector<content::ContentFile*> all = AllOf(files);
+        const int damages = 1 + static_cast<int>(rng() % 3);
+        for (int d = 0; d < damages; ++d) {
+            std::string& text = all[rng() % all.size()]->text;
+            if (rng() % 2 == 0) {
+                DamageBytes(text, rng);
+            } else {
+                DamageStructure(text, rng);
+            }
+        }
+
+        World world;
+        world.log().SetSink([](LogLevel, std::string_view) {});
+        test::RegisterProbeTypes(world.componentTypes());
+        content::LoadedContent result;
+        std::string error;
+        if (content::LoadContent(world, files, {}, result, error)) {
+            ++loaded;
+            for (int frame = 0; frame < 3; ++frame) world.Tick(1.0f / 60.0f);
+            continue;
+        }
+        ++refused;
+        bool namesAFile = false;
+        for (const content::ContentFile* f : all) namesAFile = namesAFile || error.rfind(f->name + ":", 0) == 0;
+        EXPECT_TRUE(namesAFile) << "seed " << seed << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "seed " << seed;
+        EXPECT_EQ(world.slots().liveCount(), 0u) << "seed " << seed << ": " << error;
+    }
+    // Both outcomes must actually occur, or the mutations test nothing.
+    EXPECT_GT(refused, 500);
+    EXPECT_GT(loaded, 20);
+}
+
+TEST(ContentFuzz, RunawayNestingIsRefusedWithoutExhaustingTheStack) {
+    World world;
+    std::string objects = "{\"name\": \"n\"}";
+    for (int i = 0; i < 2000; ++i) objects = "{\"name\": \"n\", \"children\": [" + objects + "]}";
+    content::LoadedContent result;
+    std::string error;
+    EXPECT_FALSE(content::LoadContent(world, test::SceneOnly("{\"version\": 1, \"objects\": [" + objects + "]}"), {},
+                                      result, error));
+    EXPECT_NE(error.find("objects nest deeper than"), std::string::npos) << error;
+    EXPECT_EQ(world.slots().liveCount(), 0u);
+
+    const std::string brackets(200000, '[');
+    EXPECT_FALSE(content::LoadContent(world, test::SceneOnly(brackets), {}, result, error));
+    EXPECT_NE(error.find("scene.json:1:"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace ss
