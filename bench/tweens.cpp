@@ -24,7 +24,15 @@ struct Scene {
     }
 };
 
-void Report(benchmark::State& state, uint64_t allocations, uint64_t frames, int tweens) {
+// Ticks the scene once per iteration and reports allocations per frame and time per tween.
+void MeasureFrames(benchmark::State& state, Scene& scene, int tweens) {
+    const uint64_t before = ss::test::AllocationCount();
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        scene.world.Tick(kFrame);
+        ++frames;
+    }
+    const uint64_t allocations = ss::test::AllocationCount() - before;
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["ns/tween"] = benchmark::Counter(static_cast<double>(tweens),
                                                     benchmark::Counter::kIsIterationInvariantRate |
@@ -47,14 +55,7 @@ void BM_RunningTweens(benchmark::State& state) {
         }
     }
     for (int i = 0; i < 3; ++i) scene.world.Tick(kFrame);
-
-    const uint64_t before = ss::test::AllocationCount();
-    uint64_t frames = 0;
-    for (auto _ : state) {
-        scene.world.Tick(kFrame);
-        ++frames;
-    }
-    Report(state, ss::test::AllocationCount() - before, frames, count);
+    MeasureFrames(state, scene, count);
     benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(BM_RunningTweens)->Arg(5000)->Unit(benchmark::kMicrosecond);
@@ -73,14 +74,7 @@ void BM_ChurningTweens(benchmark::State& state) {
     };
     for (ss::Transform* node : scene.nodes) Restart{&scene, node}();
     for (int i = 0; i < 20; ++i) scene.world.Tick(kFrame);
-
-    const uint64_t before = ss::test::AllocationCount();
-    uint64_t frames = 0;
-    for (auto _ : state) {
-        scene.world.Tick(kFrame);
-        ++frames;
-    }
-    Report(state, ss::test::AllocationCount() - before, frames, count);
+    MeasureFrames(state, scene, count);
 }
 BENCHMARK(BM_ChurningTweens)->Arg(5000)->Unit(benchmark::kMicrosecond);
 

@@ -85,6 +85,7 @@ struct Tweens::Impl {
         glm::vec4 to{0.0f};
         FloatSetter floatSetter;
         ColorSetter colorSetter;
+        InplaceFunction<bool(), 24> alive;
         TweenCallback onComplete;
     };
 
@@ -113,7 +114,9 @@ struct Tweens::Impl {
         return index;
     }
 
-    bool TargetAlive(const Tween& t) const { return t.slots == nullptr || t.slots->IsAlive(t.id); }
+    static bool TargetAlive(const Tween& t) {
+        return (t.slots == nullptr || t.slots->IsAlive(t.id)) && (!t.alive || t.alive());
+    }
 
     // Writes the tween's value at eased progress p; `end` lands exactly on the end value.
     static void Apply(Tween& t, float p, bool end) {
@@ -179,6 +182,7 @@ struct Tweens::Impl {
         t.live = false;
         t.floatSetter.Reset();
         t.colorSetter.Reset();
+        t.alive.Reset();
         t.onComplete.Reset();
         t.node = nullptr;
         --liveCount;
@@ -202,7 +206,8 @@ struct Tweens::Impl {
             const double elapsed = t.startFrame == frame ? 0.0 : now - t.startTime;
             const bool end = elapsed + kClockSlack >= static_cast<double>(t.duration);
             Apply(t, end ? 1.0f : Progress(t, static_cast<float>(elapsed) / t.duration), end);
-            if (!end) continue;
+            // A setter may have killed its own tween.
+            if (!end || !t.live) continue;
             // The callback may start tweens that reuse this slot: take it out first.
             TweenCallback done = std::move(t.onComplete);
             Release(t);
@@ -251,6 +256,14 @@ struct Tweens::Impl {
         t.id = owner->id();
     }
 
+    void StartNode(Kind kind, Transform& node, glm::vec4 from, glm::vec4 to, float duration,
+                   TweenSettings&& settings) {
+        auto t = NodeTween(kind, node);
+        t.from = from;
+        t.to = to;
+        Start(std::move(t), duration, std::move(settings));
+    }
+
     void StartAxis(Transform& node, int axis, float to, float duration, TweenSettings&& settings) {
         auto t = NodeTween(Kind::LocalAxis, node);
         t.axis = static_cast<unsigned char>(axis);
@@ -272,17 +285,13 @@ Tweens::Tweens(World& world) : impl_(std::make_unique<Impl>(world)) {}
 Tweens::~Tweens() = default;
 
 void Tweens::Move(Transform& node, glm::vec3 worldTo, float duration, TweenSettings settings) {
-    auto t = Impl::NodeTween(Kind::Move, node);
-    t.from = glm::vec4(node.position(), 0.0f);
-    t.to = glm::vec4(worldTo, 0.0f);
-    impl_->Start(std::move(t), duration, std::move(settings));
+    impl_->StartNode(Kind::Move, node, glm::vec4(node.position(), 0.0f), glm::vec4(worldTo, 0.0f), duration,
+                     std::move(settings));
 }
 
 void Tweens::LocalMove(Transform& node, glm::vec3 to, float duration, TweenSettings settings) {
-    auto t = Impl::NodeTween(Kind::LocalMove, node);
-    t.from = glm::vec4(node.localPosition(), 0.0f);
-    t.to = glm::vec4(to, 0.0f);
-    impl_->Start(std::move(t), duration, std::move(settings));
+    impl_->StartNode(Kind::LocalMove, node, glm::vec4(node.localPosition(), 0.0f), glm::vec4(to, 0.0f),
+                     duration, std::move(settings));
 }
 
 void Tweens::LocalMoveX(Transform& node, float to, float duration, TweenSettings settings) {
@@ -296,17 +305,13 @@ void Tweens::LocalMoveZ(Transform& node, float to, float duration, TweenSettings
 }
 
 void Tweens::Scale(Transform& node, glm::vec3 to, float duration, TweenSettings settings) {
-    auto t = Impl::NodeTween(Kind::Scale, node);
-    t.from = glm::vec4(node.localScale(), 0.0f);
-    t.to = glm::vec4(to, 0.0f);
-    impl_->Start(std::move(t), duration, std::move(settings));
+    impl_->StartNode(Kind::Scale, node, glm::vec4(node.localScale(), 0.0f), glm::vec4(to, 0.0f), duration,
+                     std::move(settings));
 }
 
 void Tweens::LocalRotate(Transform& node, glm::vec3 eulerTo, float duration, TweenSettings settings) {
-    auto t = Impl::NodeTween(Kind::Rotate, node);
-    t.from = FromQuat(node.localRotation());
-    t.to = FromQuat(QuatFromEuler(eulerTo));
-    impl_->Start(std::move(t), duration, std::move(settings));
+    impl_->StartNode(Kind::Rotate, node, FromQuat(node.localRotation()), FromQuat(QuatFromEuler(eulerTo)),
+                     duration, std::move(settings));
 }
 
 void Tweens::PunchScale(Transform& node, glm::vec3 punch, float duration, int vibrato,
@@ -328,6 +333,7 @@ void Tweens::Color(TweenTarget target, glm::vec4 from, glm::vec4 to, float durat
     t.kind = Kind::Color;
     t.key = target.key;
     Impl::SetOwner(t, target.owner);
+    t.alive = std::move(target.alive);
     t.from = from;
     t.to = to;
     t.colorSetter = std::move(setter);

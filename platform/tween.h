@@ -64,12 +64,14 @@ struct TweenSettings {
     TweenCallback onComplete;
 };
 
-// What a colour or value tween drives when it is not a node: `key` is what Kill(key)
-// matches (the material or image itself), `owner` the scene object or component whose
-// destruction ends the tween (null: nothing ends it early, the setter must stay valid).
+// What a colour tween drives when it is not a node: `key` is what Kill(key) matches (the
+// material or image itself); `owner` the scene object or component whose destruction
+// ends the tween; `alive`, when set, is asked before every step and ends the tween
+// silently once it answers false (a handle-like target such as a material).
 struct TweenTarget {
     const void* key = nullptr;
     const Object* owner = nullptr;
+    InplaceFunction<bool(), 24> alive;
 };
 
 class Tweens {
@@ -99,7 +101,9 @@ public:
     // A colour from `from` to `to`, written through the setter at every step.
     void Color(TweenTarget target, glm::vec4 from, glm::vec4 to, float duration, ColorSetter setter,
                TweenSettings settings = {});
-    // A float from `from` to `to`; `owner` as in TweenTarget (also the key for Kill).
+    // A float from `from` to `to`, ended early by its owner's destruction; the owner is
+    // also the key for Kill.
+    // With no owner nothing ends it early: the setter must stay valid.
     void Value(const Object* owner, float from, float to, float duration, FloatSetter setter,
                TweenSettings settings = {});
 

@@ -145,19 +145,42 @@ TEST_F(TweenTest, TimeScaleZeroFreezesTweensAndOneResumesThem) {
     EXPECT_EQ(completions, 1);
 }
 
+TweenTarget KeyTarget(const void* key) {
+    TweenTarget target;
+    target.key = key;
+    return target;
+}
+
 TEST_F(TweenTest, ZeroDurationLandsAtOnceAndCompletesButLeavesARunningOneAlone) {
     float alpha = 1.0f;
     int key = 0;
     int completions = 0;
-    tweens.Color({&key, nullptr}, glm::vec4(alpha), glm::vec4(0.0f), 1.0f,
+    tweens.Color(KeyTarget(&key), glm::vec4(alpha), glm::vec4(0.0f), 1.0f,
                  [&](const glm::vec4& c) { alpha = c.w; }, Ease::Linear);
     StepSeconds(0.5);
-    tweens.Color({&key, nullptr}, glm::vec4(alpha), glm::vec4(1.0f), 0.0f,
+    tweens.Color(KeyTarget(&key), glm::vec4(alpha), glm::vec4(1.0f), 0.0f,
                  [&](const glm::vec4& c) { alpha = c.w; }, [&] { ++completions; });
     EXPECT_EQ(alpha, 1.0f);  // inside the call
     EXPECT_EQ(completions, 1);
     StepSeconds(0.6);
     EXPECT_EQ(alpha, 0.0f);  // the fade that was running still ends where it was going
+}
+
+TEST_F(TweenTest, ColourTargetThatStopsBeingAliveEndsSilently) {
+    bool alive = true;
+    glm::vec4 colour(1.0f);
+    int completions = 0;
+    TweenTarget target = KeyTarget(&colour);
+    target.alive = [&alive] { return alive; };
+    tweens.Color(std::move(target), colour, glm::vec4(0.0f), 0.5f, [&](const glm::vec4& c) { colour = c; },
+                 [&] { ++completions; });
+    Step(3);
+    alive = false;
+    const glm::vec4 at = colour;
+    StepSeconds(0.6);
+    EXPECT_EQ(colour, at);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(tweens.runningCount(), 0);
 }
 
 TEST_F(TweenTest, DestroyedTargetEndsSilently) {
@@ -218,6 +241,24 @@ TEST_F(TweenTest, CompletionMayStartTheNextTweenOnTheSameNode) {
     StepSeconds(0.3);
     EXPECT_TRUE(secondDone);
     EXPECT_EQ(node.localPosition().z, 2.0f);
+}
+
+TEST_F(TweenTest, ASetterThatKillsItsOwnTweenEndsItOnce) {
+    GameObject* owner = world.CreateObject("owner");
+    Transform& node = Node();
+    int steps = 0;
+    tweens.LocalMoveX(node, 1.0f, 0.5f);
+    // On its last step, where it would also complete.
+    tweens.Value(owner, 0.0f, 1.0f, 0.05f, [&](float v) {
+        ++steps;
+        if (v == 1.0f) tweens.Kill(static_cast<const Object*>(owner));
+    });
+    StepSeconds(0.2);
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(tweens.runningCount(), 1);  // the move goes on, and the count stays true
+    StepSeconds(0.5);
+    EXPECT_EQ(tweens.runningCount(), 0);
+    EXPECT_EQ(node.localPosition().x, 1.0f);
 }
 
 TEST_F(TweenTest, RunningTweensAllocateNothingPerFrame) {
