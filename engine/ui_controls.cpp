@@ -151,6 +151,16 @@ void Slider::UpdateVisuals() {
     }
 }
 
+void Slider::fillRect(RectTransform* rect) {
+    fillRect_.Reset(rect);
+    UpdateVisuals();
+}
+
+void Slider::handleRect(RectTransform* rect) {
+    handleRect_.Reset(rect);
+    UpdateVisuals();
+}
+
 void Slider::DragTo(glm::vec2 screenPoint) {
     RectTransform* rect = GetComponent<RectTransform>();
     Canvas* canvas = rect != nullptr ? rect->canvas() : nullptr;

@@ -311,7 +311,9 @@ public:
     void wholeNumbers(bool v);
     float normalizedValue() const;  // 0..1 across the range; 0 for an empty range
     RectTransform* fillRect() const { return fillRect_.Get(); }
+    void fillRect(RectTransform* rect);
     RectTransform* handleRect() const { return handleRect_.Get(); }
+    void handleRect(RectTransform* rect);
 
     void VisitFields(FieldVisitor& v) override;
 
