@@ -11,8 +11,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 
 namespace ss {
@@ -338,6 +340,45 @@ void Tweens::Color(TweenTarget target, glm::vec4 from, glm::vec4 to, float durat
     t.to = to;
     t.colorSetter = std::move(setter);
     impl_->Start(std::move(t), duration, std::move(settings));
+}
+
+void Tweens::Color(Material material, glm::vec4 to, float duration, TweenSettings settings) {
+    TweenTarget target;
+    target.alive = [material] { return material.IsAlive(); };
+    Color(std::move(target), material.color(), to, duration,
+          [material](const glm::vec4& c) mutable { material.color(c); }, std::move(settings));
+}
+
+void Tweens::Fade(Material material, float alpha, float duration, TweenSettings settings) {
+    TweenTarget target;
+    target.alive = [material] { return material.IsAlive(); };
+    const glm::vec4 from = material.color();
+    Color(std::move(target), from, glm::vec4(from.x, from.y, from.z, alpha), duration,
+          [material](const glm::vec4& c) mutable { material.alpha(c.w); }, std::move(settings));
+}
+
+void Tweens::Color(Graphic& graphic, glm::vec4 to, float duration, TweenSettings settings) {
+    TweenTarget target;
+    target.key = &graphic;
+    target.owner = &graphic;
+    Graphic* g = &graphic;
+    Color(std::move(target), graphic.color(), to, duration, [g](const glm::vec4& c) { g->color(c); },
+          std::move(settings));
+}
+
+void Tweens::Fade(Graphic& graphic, float alpha, float duration, TweenSettings settings) {
+    TweenTarget target;
+    target.key = &graphic;
+    target.owner = &graphic;
+    Graphic* g = &graphic;
+    const glm::vec4 from = graphic.color();
+    Color(std::move(target), from, glm::vec4(from.x, from.y, from.z, alpha), duration,
+          [g](const glm::vec4& c) {
+              glm::vec4 colour = g->color();
+              colour.w = c.w;
+              g->color(colour);
+          },
+          std::move(settings));
 }
 
 void Tweens::Value(const Object* owner, float from, float to, float duration, FloatSetter setter,

@@ -6,6 +6,7 @@
 //     tweens.LocalMoveZ(carrier, z - 35.0f, 3.0f, [this] { ShowWin(); });
 //     tweens.Value(this, from, to, 0.5f, [this](float v) { ShowMoney(v); }, Ease::Linear);
 //     tweens.LocalMove(figure, target, 1.0f, {Ease::Linear, [this] { Arrive(); }});
+//     for (Material& m : allMaterials) tweens.Fade(m, 0.0f, 1.0f);
 //
 // Contract:
 // - Start values are read when the tween is started; the end value is where it lands.
@@ -37,6 +38,8 @@
 
 namespace ss {
 
+class Graphic;
+class Material;
 class Transform;
 class World;
 
@@ -98,6 +101,13 @@ public:
                     float elasticity = 1.0f, TweenSettings settings = {});
 
     // ---- colours and values --------------------------------------------------------------
+    // A material's main colour, or only its alpha (the colour stays free for others). The
+    // tween holds the handle and ends silently when the material is released.
+    void Color(Material material, glm::vec4 to, float duration, TweenSettings settings = {});
+    void Fade(Material material, float alpha, float duration, TweenSettings settings = {});
+    // A UI image's (or label's) colour, or only its alpha; Kill(graphic) stops them.
+    void Color(Graphic& graphic, glm::vec4 to, float duration, TweenSettings settings = {});
+    void Fade(Graphic& graphic, float alpha, float duration, TweenSettings settings = {});
     // A colour from `from` to `to`, written through the setter at every step.
     void Color(TweenTarget target, glm::vec4 from, glm::vec4 to, float duration, ColorSetter setter,
                TweenSettings settings = {});

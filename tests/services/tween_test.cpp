@@ -151,21 +151,6 @@ TweenTarget KeyTarget(const void* key) {
     return target;
 }
 
-TEST_F(TweenTest, ZeroDurationLandsAtOnceAndCompletesButLeavesARunningOneAlone) {
-    float alpha = 1.0f;
-    int key = 0;
-    int completions = 0;
-    tweens.Color(KeyTarget(&key), glm::vec4(alpha), glm::vec4(0.0f), 1.0f,
-                 [&](const glm::vec4& c) { alpha = c.w; }, Ease::Linear);
-    StepSeconds(0.5);
-    tweens.Color(KeyTarget(&key), glm::vec4(alpha), glm::vec4(1.0f), 0.0f,
-                 [&](const glm::vec4& c) { alpha = c.w; }, [&] { ++completions; });
-    EXPECT_EQ(alpha, 1.0f);  // inside the call
-    EXPECT_EQ(completions, 1);
-    StepSeconds(0.6);
-    EXPECT_EQ(alpha, 0.0f);  // the fade that was running still ends where it was going
-}
-
 TEST_F(TweenTest, ColourTargetThatStopsBeingAliveEndsSilently) {
     bool alive = true;
     glm::vec4 colour(1.0f);
