@@ -7,9 +7,11 @@
 #include "combat/living_entity.h"
 #include "combat/obs_manager.h"
 #include "level/stored_progress.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 #include "squad/solider.h"
 #include "squad/soliders_manager.h"
@@ -103,7 +105,7 @@ void LevelManager::LoadMap(int mapIndex) {
     }
     for (size_t k = 0; k < maps.size(); ++k) SetActive(maps[k], k == static_cast<size_t>(mapIndex));
     if (ObsManager::instance != nullptr) ObsManager::instance->UpdateObs();
-    // PENDING ui.h: UIManager::instance->UpdateLevelText();
+    if (UIManager::instance != nullptr) UIManager::instance->UpdateLevelText();
     if (LivingEntity::instance != nullptr) {
         LivingEntity::instance->UpdateAllLivingEntity();
         LivingEntity::instance->InitAllLivingEntity();
@@ -150,10 +152,14 @@ void LevelManager::GameSuccess() {
     for (Transform* child : carrier->transform().children()) {
         Solider* solider = child->gameObject().GetComponent<Solider>();
         if (solider == nullptr) continue;
+        if (Rigidbody* body = solider->rb.Get()) body->velocity(glm::vec3(0.0f));
         squad->allSoliders.emplace_back(solider);
     }
-    const int n = static_cast<int>(squad->allSoliders.size());
-    (void)n;
+    // The same amount is paid out by the next-level step.
+    const size_t n = squad->allSoliders.size();
+    if (ui != nullptr) {
+        if (Text* money = ui->winCanvasMoney.Get()) money->text(std::to_string((n / 2) * 100));
+    }
     ChangeCamToWin();
     squad->GoToWinPoint();
     StartRoutine(MoveToWinWall());

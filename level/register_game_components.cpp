@@ -4,6 +4,7 @@
 #include "combat/gun_controller.h"
 #include "combat/living_entity.h"
 #include "combat/obs_manager.h"
+#include "level/destination.h"
 #include "level/ga_initializer.h"
 #include "level/level_manager.h"
 #include "platform/world.h"
@@ -19,6 +20,7 @@ namespace ss {
 
 void RegisterGameComponents(ComponentTypes& types) {
     types.Register<LevelManager>("LevelManager");
+    types.Register<Destination>("Destination");
     types.Register<GAInitializer>("GAInitializer");
 
     types.Register<GunController>("GunController");

@@ -1,6 +1,7 @@
 // Handing out, taking back and destroying the clones of one template.
 #include "pool/object_pool.h"
 
+#include "platform/ui.h"
 #include "pool/i_pool_object_base.h"
 #include "pool/pool_label.h"
 
@@ -88,8 +89,9 @@ Transform* ObjectPool::SpawnObject(glm::vec3 location, const glm::quat& rotation
     }
     Transform& node = clone->transform();
     Transform* newParent = parent.Get();
-    if (newParent != nullptr) {
-        node.SetParent(newParent, /*keepWorld=*/false);
+    if (newParent != nullptr) node.SetParent(newParent, /*keepWorld=*/false);
+    // UI elements are placed in their parent's space, like every parented clone.
+    if (newParent != nullptr || clone->GetComponent<RectTransform>() != nullptr) {
         node.localPosition(location);
     } else {
         node.position(location);

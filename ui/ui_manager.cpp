@@ -1,7 +1,11 @@
 // The HUD: the parts the level flow drives.
 #include "ui/ui_manager.h"
 
+#include <string>
+
+#include "level/level_manager.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace ss {
 
@@ -16,7 +20,9 @@ void ShowIfHidden(const Ref<GameObject>& screen) {
 }  // namespace
 
 void UIManager::VisitFields(FieldVisitor& v) {
+    v("LevelText", LevelText);
     v("WinCanvas", WinCanvas);
+    v("winCanvasMoney", winCanvasMoney);
     v("FailCanvas", FailCanvas);
     v("StartCanvas", StartCanvas);
     v("UpgradeCanvas", UpgradeCanvas);
@@ -29,6 +35,15 @@ void UIManager::Awake() {
 
 void UIManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+}
+
+void UIManager::UpdateLevelText() {
+    const LevelManager* levels = LevelManager::instance;
+    if (levels == nullptr) return;
+    const std::string text = "Level " + std::to_string(levels->level + 1);
+    for (const Ref<Text>& label : LevelText) {
+        if (Text* t = label.Get()) t->text(text);
+    }
 }
 
 Routine UIManager::DelayToOpenStartUI(float timer) {

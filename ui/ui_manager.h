@@ -6,6 +6,8 @@
 // the HUD issue.
 #pragma once
 
+#include <vector>
+
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -13,6 +15,7 @@
 namespace ss {
 
 class GameObject;
+class Text;
 
 class UIManager final : public Component {
 public:
@@ -24,12 +27,16 @@ public:
     static constexpr const char* UpgradeString1 = "UpgradeLevel1";
     static constexpr const char* UpgradeString2 = "UpgradeLevel2";
 
+    std::vector<Ref<Text>> LevelText;  // every label that shows the current level
     Ref<GameObject> WinCanvas;
+    Ref<Text> winCanvasMoney;          // the reward on the win screen
     Ref<GameObject> FailCanvas;
     Ref<GameObject> StartCanvas;
     Ref<GameObject> UpgradeCanvas;
     Ref<GameObject> SliderCanvas;
 
+    // Every level label reads "Level " followed by the level manager's level + 1.
+    void UpdateLevelText();
     // Waits `timer` seconds (zero: the next frame), then shows the start and upgrade
     // screens that are not already shown. Run by this manager.
     Routine DelayToOpenStartUI(float timer);

@@ -5,6 +5,7 @@
 #include "combat/buff.h"
 #include "level/level_checks.h"
 #include "level_scene.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "squad/solider.h"
 
@@ -23,6 +24,14 @@ TEST_F(LevelFlowTest, FirstLaunchSeedsTheLevelAndShowsMapZero) {
     EXPECT_EQ(settings.GetInt("Level", -1), 0);
     EXPECT_EQ(level->level, 0);
     EXPECT_EQ(ActiveMap(), 0);
+    for (const Text* label : levelLabels) EXPECT_EQ(label->text(), "Level 1");
+}
+
+TEST_F(LevelFlowTest, TheLevelLabelsShowTheLevelPlusOne) {
+    settings.SetInt("Level", 5);
+    Launch({.mapCount = 3});
+    EXPECT_EQ(ActiveMap(), 1);
+    for (const Text* label : levelLabels) EXPECT_EQ(label->text(), "Level 6");
 }
 
 TEST_F(LevelFlowTest, LevelsCycleThroughEveryMapButTheLast) {
@@ -110,8 +119,19 @@ TEST_F(LevelFlowTest, AWinStopsTheRunAndGathersTheSoldiersUnderTheCarrier) {
     level->startGame = true;
     carrier->startMoving(true);
     ui->SliderCanvas->SetActive(true);
+    std::vector<Rigidbody*> bodies;
+    for (Transform* child : carrier->transform().children()) {
+        if (Solider* solider = child->gameObject().GetComponent<Solider>()) {
+            Rigidbody* body = child->gameObject().AddComponent<Rigidbody>();
+            body->useGravity(false);
+            body->velocity({1, 0, 5});
+            solider->rb = body;
+            bodies.push_back(body);
+        }
+    }
 
     Win();
+    for (const Rigidbody* body : bodies) EXPECT_EQ(body->velocity(), glm::vec3(0.0f));
     EXPECT_FALSE(level->startGame);
     EXPECT_FALSE(carrier->startMoving());
     EXPECT_FALSE(ui->SliderCanvas->activeSelf());
@@ -121,6 +141,39 @@ TEST_F(LevelFlowTest, AWinStopsTheRunAndGathersTheSoldiersUnderTheCarrier) {
         EXPECT_EQ(&squad->allSoliders[i]->transform(), &carrier->transform().GetChild(i + 2))
             << "child order, after the two point holders";
     }
+}
+
+struct RewardCase {
+    int soliders;
+    const char* reward;
+};
+
+class WinRewardTest : public LevelFixture, public ::testing::WithParamInterface<RewardCase> {};
+
+TEST_P(WinRewardTest, IsHalfTheSquadRoundedDownTimesAHundred) {
+    Launch({.soliderCount = GetParam().soliders});
+    Win();
+    EXPECT_EQ(winMoney->text(), GetParam().reward);
+}
+
+INSTANTIATE_TEST_SUITE_P(SquadSizes, WinRewardTest,
+                         ::testing::Values(RewardCase{7, "300"}, RewardCase{1, "0"}, RewardCase{2, "100"}),
+                         [](const auto& test) { return std::to_string(test.param.soliders) + "Soliders"; });
+
+TEST_F(LevelFlowTest, TheFirstSoldierInTheEndPointWinsAndLaterContactsChangeNothing) {
+    Launch({.mapCount = 3, .soliderCount = 4});
+    level->startGame = true;
+    EnterEndPoint(0, "Untagged");
+    EXPECT_FALSE(level->gameSuccess) << "only soldiers win";
+    EXPECT_TRUE(level->startGame);
+
+    EnterEndPoint(0);
+    EXPECT_TRUE(level->gameSuccess);
+    EXPECT_FALSE(level->startGame);
+    ASSERT_EQ(squad->allSoliders.size(), 4u);
+
+    EnterEndPoint(0);
+    EXPECT_EQ(squad->allSoliders.size(), 4u) << "the win runs once";
 }
 
 TEST_F(LevelFlowTest, TheWinScreenComesWithTheEndOfTheCarryNotBefore) {

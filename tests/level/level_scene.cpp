@@ -2,6 +2,7 @@
 
 #include "combat/buff.h"
 #include "engine/runtime.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 
 namespace ss::test {
@@ -37,6 +38,12 @@ void LevelFixture::Build(const LevelSceneOptions& options) {
     ui->SliderCanvas = Child(world, *uiObject, "SliderCanvas");
     ui->WinCanvas = Child(world, *uiObject, "WinCanvas");
     ui->FailCanvas = Child(world, *uiObject, "FailCanvas");
+    for (const char* name : {"StartLevel", "HudLevel"}) {
+        levelLabels.push_back(Child(world, *ui->StartCanvas.Get(), name)->AddComponent<Text>());
+        ui->LevelText.emplace_back(levelLabels.back());
+    }
+    winMoney = Child(world, *ui->WinCanvas.Get(), "Reward")->AddComponent<Text>();
+    ui->winCanvasMoney = winMoney;
     ui->WinCanvas->SetActive(false);
     ui->FailCanvas->SetActive(false);
     uiObject->SetActive(true);
@@ -49,13 +56,24 @@ void LevelFixture::Build(const LevelSceneOptions& options) {
         GameObject* map = world.CreateObject("Map" + std::to_string(k));
         GameObject* cam = Child(world, *map, "WinCam", "WinCam");
         cam->transform().localPosition({static_cast<float>(k), 10.0f, -20.0f});
-        Child(world, *map, "EndPoint", "EndPoint")->transform().localPosition({0, 0, 100.0f + static_cast<float>(k)});
+        GameObject* end = Child(world, *map, "EndPoint", "EndPoint");
+        end->transform().localPosition({0, 0, 100.0f + static_cast<float>(k)});
+        end->AddComponent<BoxCollider>()->isTrigger(true);
+        destinations.push_back(end->AddComponent<Destination>());
         Child(world, *map, "Gate")->AddComponent<Buff>();
         maps.push_back(map);
         winCams.push_back(cam);
         level->maps.emplace_back(map);
     }
     levelObject->SetActive(true);
+}
+
+void LevelFixture::EnterEndPoint(int map, const char* tag) {
+    GameObject* runner = world.CreateObject(std::string("Runner ") + tag);
+    runner->tag(tag);
+    Collider* collider = runner->AddComponent<BoxCollider>();
+    // The contact as physics delivers it to the end point's components.
+    ComponentHooks::TriggerEnter(*destinations[static_cast<size_t>(map)], *collider);
 }
 
 int LevelFixture::ActiveMap() const {

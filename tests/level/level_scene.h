@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "level/destination.h"
 #include "level/level_manager.h"
+#include "platform/ui.h"
 #include "platform/settings.h"
 #include "platform/world.h"
 #include "squad/soliders_manager.h"
@@ -40,6 +42,8 @@ protected:
     int ActiveMap() const;
     // Wins as Destination does, when a soldier enters the end point.
     void Win();
+    // A collider with the tag enters the map's end point.
+    void EnterEndPoint(int map, const char* tag = "Solider");
 
     Settings& settings;
     std::unique_ptr<SquadScene> squadScene;
@@ -48,6 +52,9 @@ protected:
     SolidersParent* carrier = nullptr;
     UIManager* ui = nullptr;
     GameObject* mainCam = nullptr;
+    std::vector<Text*> levelLabels;  // two labels that show the level
+    Text* winMoney = nullptr;        // the reward on the win screen
+    std::vector<Destination*> destinations;  // one per map, on its end point
     std::vector<GameObject*> maps;
     std::vector<GameObject*> winCams;
 };

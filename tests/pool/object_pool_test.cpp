@@ -4,6 +4,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include "platform/ui.h"
 #include "pool/object_pool.h"
 #include "pool/pool_label.h"
 #include "pool_fixture.h"
@@ -169,6 +170,19 @@ TEST_F(ObjectPoolTest, SpawnPlacesByParentOrWorldAndSetsTheExactRotation) {
             EXPECT_TRUE(Near(node->localPosition(), c.location));
         }
     }
+}
+
+TEST_F(ObjectPoolTest, AUiCloneWithoutParentIsPlacedRelativeToThePool) {
+    GameObject* root = world.CreateTemplate("Coin");
+    root->AddComponent<RectTransform>();
+    ObjectPool* coins = world.CreateObject("FromScript")->AddComponent<ObjectPool>();
+    coins->Init(Label{"Coin", "FromScript", 1}, ObjectTemplate(root));
+    coins->transform().position({100, 200, 0});
+    Transform* node = coins->SpawnObject({5, 6, 0}, kIdentity, nullptr);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->parent(), &coins->transform());
+    EXPECT_TRUE(Near(node->localPosition(), {5, 6, 0}));
+    EXPECT_TRUE(Near(node->position(), {105, 206, 0}));
 }
 
 TEST_F(ObjectPoolTest, ADeadParentIsNoParent) {
