@@ -72,7 +72,7 @@ struct BodyState : PhysicsObject {
     Rigidbody* rigidbody = nullptr;
     BulletPhysics* physics = nullptr;
     bool live = false;
-    bool dirty = true;  // shape or flags to rebuild before the next step or query
+    bool dirty = false;  // queued to rebuild its shape or flags before the next step or query
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderState*> colliders;  // every collider homed here

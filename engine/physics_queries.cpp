@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "engine/bullet_convert.h"
 #include "engine/bullet_physics.h"
 
@@ -119,6 +121,7 @@ bool BulletPhysics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDist
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * reach);
     ClosestRay ray(mask, SeesTriggers(triggers, settings_));
+    ray.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     dynamics_->rayTest(from, to, ray);
     if (ray.hit == nullptr) return false;
     Collider& collider = *ray.hit->collider;

@@ -1,0 +1,182 @@
+// Ray casts and sphere overlaps: closest hit, layer masks, disabled and inactive colliders,
+// triggers, the sphere's boundary and hit records on bodies with several colliders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "physics_fixture.h"
+
+namespace ss {
+namespace {
+
+using test::PhysicsFixture;
+
+constexpr LayerMask kFlightMask = 0x1C00;  // layers 10, 11, 12
+
+class QueryTest : public PhysicsFixture {};
+
+// A bullet covers 5 units in one frame; a 0.2-thick target anywhere on that stretch is met.
+TEST_F(QueryTest, FiveUnitRayHitsAThinBoxAnywhereAlongIt) {
+    for (float z : {0.101f, 0.11f, 0.5f, 2.5f, 4.0f, 4.89f, 4.999f}) {
+        SCOPED_TRACE(z);
+        GameObject* target = Box("target", {0.0f, 1.0f, z}, {1.0f, 1.0f, 0.2f}, 10);
+        RaycastHit hit;
+        ASSERT_TRUE(physics->Raycast({0, 1, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+        EXPECT_EQ(hit.collider, target->GetComponent<Collider>());
+        EXPECT_EQ(hit.transform, &target->transform());
+        EXPECT_EQ(hit.rigidbody, nullptr);
+        EXPECT_NEAR(hit.distance, z - 0.1f, 1e-3f);
+        EXPECT_NEAR(hit.point.z, z - 0.1f, 1e-3f);
+        EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+        world.DestroyImmediate(target);
+    }
+}
+
+TEST_F(QueryTest, RayStopsShortOfABoxBeyondItsLength) {
+    Box("far", {0.0f, 0.0f, 5.2f}, {1.0f, 1.0f, 0.2f}, 10);
+    RaycastHit hit;
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+    EXPECT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.2f, kFlightMask, hit));
+}
+
+TEST_F(QueryTest, RayPassesLayersOutsideItsMask) {
+    Box("soldier", {0, 0, 1}, {1, 1, 0.2f}, 9);
+    GameObject* enemy = Box("enemy", {0, 0, 3}, {1, 1, 0.2f}, 12);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), enemy);
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, LayerBit(10), hit));
+}
+
+TEST_F(QueryTest, ClosestOfSeveralHitsWinsWhateverTheCreationOrder) {
+    Box("third", {0, 0, 4}, {1, 1, 0.2f}, 10);
+    GameObject* first = Box("first", {0, 0, 1}, {1, 1, 0.2f}, 11);
+    Box("second", {0, 0, 2}, {1, 1, 0.2f}, 10);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), first);
+}
+
+TEST_F(QueryTest, DisabledCollidersAndInactiveObjectsAreNotHitUntilBack) {
+    GameObject* near = Box("near", {0, 0, 1}, {1, 1, 0.2f}, 10);
+    GameObject* far = Box("far", {0, 0, 3}, {1, 1, 0.2f}, 10);
+    RaycastHit hit;
+
+    near->GetComponent<Collider>()->enabled(false);
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), far);
+
+    far->SetActive(false);
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+    std::vector<Collider*> found;
+    EXPECT_EQ(physics->OverlapSphere({0, 0, 2}, 3.0f, kAllLayers, found), 0u);
+
+    near->GetComponent<Collider>()->enabled(true);
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), near);
+}
+
+TEST_F(QueryTest, DegenerateRaysMissWithoutTouchingTheHit) {
+    Box("target", {0, 0, 1}, {1, 1, 1}, 10);
+    RaycastHit hit;
+    hit.distance = 42.0f;
+    EXPECT_FALSE(physics->Raycast({0, 0, -2}, {0, 0, 0}, 5.0f, kAllLayers, hit));
+    EXPECT_FALSE(physics->Raycast({0, 0, -2}, {0, 0, 1}, 0.0f, kAllLayers, hit));
+    EXPECT_FALSE(physics->Raycast({0, 0, -2}, {0, 0, 1}, 5.0f, 0, hit));
+    EXPECT_EQ(hit.distance, 42.0f);
+    // An unnormalised direction still measures distance in units.
+    ASSERT_TRUE(physics->Raycast({0, 0, -2}, {0, 0, 10}, 5.0f, kAllLayers, hit));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+}
+
+TEST_F(QueryTest, TriggersAnswerQueriesAsTheProjectSettingSays) {
+    GameObject* gate = Box("gate", {0, 0, 2}, {1, 1, 0.2f}, 10);
+    gate->GetComponent<Collider>()->isTrigger(true);
+    RaycastHit hit;
+    std::vector<Collider*> found;
+
+    EXPECT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+    EXPECT_EQ(physics->OverlapSphere({0, 0, 2}, 0.5f, kFlightMask, found), 1u);
+
+    PhysicsSettings settings = physics->settings();
+    settings.queriesHitTriggers = false;
+    physics->settings(settings);
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+    EXPECT_EQ(physics->OverlapSphere({0, 0, 2}, 0.5f, kFlightMask, found), 0u);
+    EXPECT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit, QueryTriggers::Collide));
+}
+
+// The sniper blast: every collider on layer 10 touching or inside a 1.5 sphere, once each.
+TEST_F(QueryTest, OverlapSphereFindsWhatTouchesOrLiesInsideItsRadius) {
+    struct Case {
+        const char* name;
+        glm::vec3 position;
+        bool found;
+    };
+    // Unit cubes: a face at distance 1.5 - 0.01 touches; 1.5 + 0.01 does not.
+    const Case cases[] = {
+        {"inside", {0.2f, 0.0f, 0.0f}, true},
+        {"face just inside", {1.99f, 0.0f, 0.0f}, true},
+        {"face just outside", {0.0f, 2.01f, 0.0f}, false},
+        {"corner outside", {1.6f, 1.6f, 1.6f}, false},  // corner at 1.1 per axis: 1.9 away
+        {"corner inside", {1.3f, 1.3f, 0.0f}, true},    // corner (0.8, 0.8, 0): 1.13 away
+    };
+    for (const Case& c : cases) Box(c.name, c.position, glm::vec3(1.0f), 10);
+    Ball("sphere just inside", {0, 0, -2.49f}, 1.0f, 10);
+    Ball("sphere just outside", {0, 0, 2.51f}, 1.0f, 10);
+    Box("wrong layer", {0, 0, 0}, glm::vec3(1.0f), 11);
+
+    std::vector<Collider*> found;
+    physics->OverlapSphere({0, 0, 0}, 1.5f, LayerBit(10), found);
+    std::vector<std::string> names;
+    for (Collider* c : found) names.push_back(c->gameObject().name());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"corner inside", "face just inside", "inside",
+                                               "sphere just inside"}));
+}
+
+TEST_F(QueryTest, BodyWithChildCollidersReportsTheColliderAndTheBodyNode) {
+    GameObject* enemy = world.CreateObject("enemy");
+    enemy->layer(10);
+    Body(enemy, false, true);
+    GameObject* head = Ball("head", {0, 2, 3}, 0.3f, 10, &enemy->transform());
+    GameObject* torso = Box("torso", {0, 1, 3}, {1, 1, 0.5f}, 11, &enemy->transform());
+
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 2, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), head);
+    EXPECT_EQ(hit.transform, &enemy->transform());
+    EXPECT_EQ(hit.rigidbody, enemy->GetComponent<Rigidbody>());
+    EXPECT_NEAR(hit.distance, 2.7f, 1e-3f);
+
+    ASSERT_TRUE(physics->Raycast({0, 1, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), torso);
+    // Per-collider layers hold inside one body.
+    EXPECT_FALSE(physics->Raycast({0, 1, 0}, {0, 0, 1}, 5.0f, LayerBit(10), hit));
+
+    std::vector<Collider*> found;
+    physics->OverlapSphere({0, 2, 3}, 0.2f, LayerBit(10), found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(&found[0]->gameObject(), head);
+}
+
+TEST_F(QueryTest, ScaledNodesScaleTheirColliders) {
+    GameObject* big = Box("big", {0, 0, 3}, {1, 1, 1}, 10);
+    big->transform().localScale({2, 2, 2});
+    StepSeconds(Time::kFixedDeltaTime);  // moves made by code reach physics at the next step
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+    EXPECT_NEAR(hit.distance, 2.0f, 1e-3f);
+}
+
+TEST_F(QueryTest, StaticCollidersMovedByCodeAreFoundWhereTheyNowAre) {
+    GameObject* target = Box("target", {0, 0, 3}, {1, 1, 0.2f}, 10);
+    target->transform().position({5, 0, 3});
+    StepSeconds(Time::kFixedDeltaTime);
+    RaycastHit hit;
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+    EXPECT_TRUE(physics->Raycast({5, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+}
+
+}  // namespace
+}  // namespace ss
