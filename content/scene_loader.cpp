@@ -8,6 +8,7 @@
 #include "content/field_reader.h"
 #include "content/json_location.h"
 #include "content/load_failure.h"
+#include "content/material_list.h"
 #include "content/object_builder.h"
 
 namespace ss::content {
@@ -76,47 +77,6 @@ const json& Require(const ContentFile& file, const json& doc, const char* key, c
     return *it;
 }
 
-SceneSettings ReadSettings(World& world, const ContentFile& file, const json& doc) {
-    SceneSettings settings;
-    const FieldContext ctx{world, file.name, nullptr};
-    if (auto physics = doc.find("physics"); physics != doc.end()) {
-        if (!physics->is_object()) Fail(file.name, "/physics", "\"physics\": expected an object, got " + DescribeJson(*physics));
-        for (auto it = physics->begin(); it != physics->end(); ++it) {
-            const std::string p = PointerAppend("/physics", it.key());
-            if (it.key() == "queriesHitTriggers") {
-                ReadValue(FieldTypeOf<bool>(), &settings.queriesHitTriggers, *it, p, ctx, "\"queriesHitTriggers\"");
-            } else if (it.key() == "ignoreLayerCollisions") {
-                std::vector<glm::vec2> pairs;
-                ReadValue(FieldTypeOf<std::vector<glm::vec2>>(), &pairs, *it, p, ctx,
-                          "\"ignoreLayerCollisions\" (pairs of layers [a, b])");
-                for (size_t i = 0; i < pairs.size(); ++i) {
-                    const int a = static_cast<int>(pairs[i].x);
-                    const int b = static_cast<int>(pairs[i].y);
-                    if (a < 0 || a > 31 || b < 0 || b > 31 || static_cast<float>(a) != pairs[i].x ||
-                        static_cast<float>(b) != pairs[i].y) {
-                        Fail(file.name, PointerAppend(p, i), "\"ignoreLayerCollisions\": expected two layers from 0 to 31");
-                    }
-                    settings.ignoredLayerPairs.emplace_back(a, b);
-                }
-            } else {
-                Fail(file.name, p, "unknown member \"" + it.key() + "\" of \"physics\" (allowed: ignoreLayerCollisions, queriesHitTriggers)");
-            }
-        }
-    }
-    if (auto ui = doc.find("ui"); ui != doc.end()) {
-        if (!ui->is_object()) Fail(file.name, "/ui", "\"ui\": expected an object, got " + DescribeJson(*ui));
-        for (auto it = ui->begin(); it != ui->end(); ++it) {
-            const std::string p = PointerAppend("/ui", it.key());
-            if (it.key() != "referenceSize") Fail(file.name, p, "unknown member \"" + it.key() + "\" of \"ui\" (allowed: referenceSize)");
-            ReadValue(FieldTypeOf<glm::vec2>(), &settings.uiReferenceSize, *it, p, ctx, "\"referenceSize\" (pixels)");
-            if (settings.uiReferenceSize.x < 1.0f || settings.uiReferenceSize.y < 1.0f) {
-                Fail(file.name, p, "\"referenceSize\": expected a width and height of at least 1 pixel");
-            }
-        }
-    }
-    return settings;
-}
-
 // The scene's "maps" list, checked against the map files.
 std::vector<size_t> MapOrder(const ContentFile& scene, const json& sceneDoc, const std::vector<ContentFile>& maps,
                              const std::vector<json>& mapDocs) {
@@ -178,7 +138,8 @@ void AddTemplates(ObjectBuilder& builder, const std::vector<ContentFile>& templa
 
 // Runs the load body; on failure undoes the builder's work and fills error.
 template <class Body>
-bool Guarded(ObjectBuilder& builder, const std::vector<const ContentFile*>& files, std::string& error, Body body) {
+bool Guarded(ObjectBuilder& builder, const std::vector<const ContentFile*>& files, std::string& error, Body body,
+             World& world, std::vector<Material>& materials) {
     try {
         body();
         return true;
@@ -188,6 +149,7 @@ bool Guarded(ObjectBuilder& builder, const std::vector<const ContentFile*>& file
         error = f.file + ":" + std::to_string(f.position.line) + ":" + std::to_string(f.position.column) + ": " + f.what;
     }
     builder.Rollback();
+    RemoveMaterials(world, materials);
     return false;
 }
 
@@ -202,10 +164,14 @@ bool LoadContent(World& world, const ContentFiles& files, const LoadOptions& opt
     ObjectBuilder builder(world);
     std::deque<json> docs;  // the builder points into these until the load ends
     LoadedContent loaded;
+    std::vector<Material> materials;
     const bool ok = Guarded(builder, all, error, [&] {
         const json& scene = docs.emplace_back(Parse(files.scene));
-        CheckTopLevel(files.scene, scene, {"version", "physics", "ui", "maps", "objects"}, "scene");
-        loaded.settings = ReadSettings(world, files.scene, scene);
+        CheckTopLevel(files.scene, scene, {"version", "physics", "ui", "materials", "maps", "objects"}, "scene");
+        loaded.settings = ReadSceneSettings(world, files.scene.name, scene);
+        if (auto list = scene.find("materials"); list != scene.end()) {
+            CreateMaterials(world, files.scene.name, *list, materials);
+        }
         std::vector<json> mapDocs;
         for (const ContentFile& file : files.maps) {
             mapDocs.push_back(Parse(file));
@@ -230,8 +196,9 @@ bool LoadContent(World& world, const ContentFiles& files, const LoadOptions& opt
         for (const LoadCheck& check : options.checks) {
             if (std::string refusal = check(world); !refusal.empty()) Fail(files.scene.name, "", refusal);
         }
-    });
+    }, world, materials);
     if (!ok) return false;
+    ApplySceneSettings(world, loaded.settings);
     builder.Activate();
     out = std::move(loaded);
     return true;
@@ -248,11 +215,12 @@ bool LoadTemplates(World& world, const std::vector<ContentFile>& templates, std:
     for (const auto& f : templates) all.push_back(&f);
     ObjectBuilder builder(world);
     std::deque<json> docs;
+    std::vector<Material> noMaterials;
     const bool ok = Guarded(builder, all, error, [&] {
         AddTemplates(builder, templates, docs);
         builder.BuildTemplates();
         builder.ResolveReferences();
-    });
+    }, world, noMaterials);
     if (ok) builder.Activate();
     return ok;
 }

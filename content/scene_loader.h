@@ -1,7 +1,8 @@
 // Builds the designer's JSON files into a world: the scene, its templates and its maps.
 //
 // File formats (every file states "version": 1):
-//   scene.json     { "version", "physics"?, "ui"?, "maps"?: [map names], "objects": [object] }
+//   scene.json     { "version", "physics"?, "ui"? (scene_settings.h), "materials"?
+//                    (material_list.h), "maps"?: [map names], "objects": [object] }
 //   templates/*    { "version", "template": object }      the template is named by its root
 //   maps/*         { "version", "map": object }           a root object of the scene
 // An object:
@@ -20,7 +21,8 @@
 // instance they change), "." for that root itself; null clears it.
 //
 // The load is all or nothing. Everything is built asleep (scene roots inactive), every
-// reference resolved and every check passed before the roots take their own active flags;
+// reference resolved and every check passed before the settings reach the services and
+// the roots take their own active flags;
 // on any failure what the load created is destroyed again, nothing of it ever ran, and the
 // message names the file, the line and JSON pointer, the field and what was expected.
 #pragma once
@@ -29,22 +31,11 @@
 #include <string>
 #include <vector>
 
-#include <glm/vec2.hpp>
-
 #include "content/content_files.h"
+#include "content/scene_settings.h"
 #include "platform/world.h"
 
 namespace ss::content {
-
-// Project settings that live in the scene file.
-struct SceneSettings {
-    // Layer pairs that never touch; every other pair does ("physics": "ignoreLayerCollisions").
-    std::vector<std::pair<int, int>> ignoredLayerPairs;
-    // Whether ray casts and sphere queries report trigger colliders ("queriesHitTriggers").
-    bool queriesHitTriggers = true;
-    // The UI is laid out for this screen size and scaled from it ("ui": "referenceSize").
-    glm::vec2 uiReferenceSize{1080.0f, 1920.0f};
-};
 
 // A check of the built, still sleeping scene; a non-empty result refuses the load with it.
 using LoadCheck = std::function<std::string(World&)>;

@@ -143,6 +143,14 @@ void MaterialLibrary::Release(Material copy) {
     free_.push_back(copy.index_);
 }
 
+void MaterialLibrary::Remove(Material designer) {
+    Slot* slot = SlotOf(designer);
+    if (slot == nullptr || slot->instance) return;
+    slot->live = false;
+    slot->generation = slot->generation == UINT32_MAX ? 1 : slot->generation + 1;
+    free_.push_back(designer.index_);
+}
+
 std::vector<std::string> MaterialLibrary::names() const {
     std::vector<std::string> out;
     for (const Slot& slot : slots_) {

@@ -99,6 +99,9 @@ public:
     Material Instantiate(Material source);
     // Frees a copy; its handles turn null. Designer materials live as long as the world.
     void Release(Material copy);
+    // Takes back a designer material that nothing holds yet (the content loader undoing a
+    // refused load); its handles turn null. Copies go through Release.
+    void Remove(Material designer);
 
     std::vector<std::string> names() const;  // designer materials
     size_t liveCount() const { return slots_.size() - free_.size(); }

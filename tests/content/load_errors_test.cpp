@@ -32,6 +32,8 @@ const ErrorCase kCases[] = {
     {"dangling_list_reference", "scene.json:15: /objects/1/components/0/fields/parts/1", "no object at \"/A/Missing\""},
     {"reference_wrong_kind", "scene.json:18: /objects/1/components/0/fields/peer", "\"/A\" has no component of the kind this reference holds"},
     {"missing_template_field", "scene.json:10: /objects/0/components/0/fields/spawn", "there is no template named \"Ghost\""},
+    {"missing_material", "scene.json:21: /objects/0/components/0/fields/look", "field \"look\" of Probe: there is no material named \"Ghost\""},
+    {"number_overflow", "scene.json:3:46", "malformed JSON: number overflow parsing '1e999'"},
     {"missing_template_instance", "scene.json:5: /objects/0/instance", "there is no template named \"Ghost\" (templates: none)"},
     {"template_cycle", "templates/b.json:7: /template/children/0/instance", "template \"A\" would contain itself (A -> B -> A)"},
     {"error_in_template", "templates/gun.json:12: /template/children/0/components/0/fields/speed", "expected a number, got an array of 1"},
@@ -59,6 +61,7 @@ TEST_P(LoadErrorTest, IsRefusedWithOneMessageAndLeavesTheWorldAsItWas) {
     // What the world held before must survive the refused load untouched.
     GameObject* keeper = world.CreateObject("Keeper");
     world.CreateTemplate("Kept");
+    Graphics::Of(world).materials().Create("Kept");
     const size_t liveBefore = world.slots().liveCount();
 
     const std::string dir = test::FixturePath(std::string("errors/") + c.fixture + "/");
@@ -74,6 +77,7 @@ TEST_P(LoadErrorTest, IsRefusedWithOneMessageAndLeavesTheWorldAsItWas) {
     ASSERT_EQ(world.roots().size(), 1u);
     EXPECT_EQ(&world.roots()[0]->gameObject(), keeper);
     EXPECT_EQ(world.templateNames(), std::vector<std::string>{"Kept"});
+    EXPECT_EQ(Graphics::Of(world).materials().names(), std::vector<std::string>{"Kept"});
     EXPECT_TRUE(logs.Lines(LogLevel::Info).empty()) << "nothing of the refused files woke";
 }
 

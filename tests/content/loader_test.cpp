@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "content/scene_loader.h"
+#include "engine/runtime.h"
+#include "platform/ui.h"
 #include "content_fixture.h"
 #include "world_fixture.h"
 
@@ -44,6 +46,10 @@ TEST_F(LoaderTest, EveryFieldKindIsReadFromItsJsonForm) {
     EXPECT_EQ(p->node.Get(), &world.FindByPath("/Carrier")->transform());
     EXPECT_EQ(p->peer.Get(), ProbeAt("/Carrier")) << "an object path fills a component reference";
     EXPECT_EQ(p->spawn, world.FindTemplate("Soldier"));
+    EXPECT_EQ(p->look.name(), "Glass");
+    EXPECT_TRUE(p->look.transparent());
+    EXPECT_EQ(p->look.texture(), "glass.png");
+    EXPECT_FLOAT_EQ(p->look.alpha(), 0.5f);
     EXPECT_EQ(p->weights, (std::vector<float>{0.5f, 1.5f}));
     ASSERT_EQ(p->parts.size(), 2u);
     EXPECT_EQ(p->parts[0].Get(), loaded.maps[1]);
@@ -77,10 +83,6 @@ TEST_F(LoaderTest, ObjectsKeepTheirFlagsPlacementAndOrder) {
 
     EXPECT_FLOAT_EQ(world.FindByPath("Carrier/Point")->transform().position().x, 1.0f);
     EXPECT_FLOAT_EQ(world.FindByPath("Carrier/Point")->transform().position().z, 5.0f);
-    EXPECT_FALSE(loaded.settings.queriesHitTriggers);
-    ASSERT_EQ(loaded.settings.ignoredLayerPairs.size(), 1u);
-    EXPECT_EQ(loaded.settings.ignoredLayerPairs[0], std::make_pair(10, 11));
-    EXPECT_EQ(loaded.settings.uiReferenceSize, glm::vec2(720, 1280));
 }
 
 TEST_F(LoaderTest, InstancesTakeTheTemplateThenTheirOverrides) {
@@ -143,6 +145,28 @@ TEST_F(LoaderTest, NothingWakesBeforeEveryValueAndReferenceIsSet) {
     EXPECT_EQ(awake, expected);
 }
 
+TEST(LoaderSettings, TheScenesSettingsReachThePhysicsAndUiServices) {
+    RuntimeOptions runtime;
+    runtime.inMemorySettings = true;
+    std::unique_ptr<World> world = CreateRuntime(runtime);
+    test::RegisterProbeTypes(world->componentTypes());
+    content::LoadedContent loaded;
+    std::string error;
+    // A refused load leaves the services' settings alone.
+    ASSERT_FALSE(content::LoadContent(*world, test::SceneOnly(R"({"version": 1, "physics": {"queriesHitTriggers": false,
+        "ignoreLayerCollisions": [[10, 11]]}, "objects": [{"name": 5}]})"), {}, loaded, error));
+    EXPECT_TRUE(world->Service<Physics>().settings().queriesHitTriggers);
+
+    ASSERT_TRUE(content::LoadSceneFile(*world, test::FixturePath("rich/scene.json"), {}, loaded, error)) << error;
+    const PhysicsSettings& physics = world->Service<Physics>().settings();
+    EXPECT_FALSE(physics.queriesHitTriggers);
+    EXPECT_FALSE(physics.LayersTouch(10, 11));
+    EXPECT_FALSE(physics.LayersTouch(11, 10));
+    EXPECT_TRUE(physics.LayersTouch(10, 12));
+    EXPECT_EQ(UiSystem::Of(*world).referenceResolution(), glm::vec2(720, 1280));
+    EXPECT_FLOAT_EQ(UiSystem::Of(*world).matchWidthOrHeight(), 1.0f);
+}
+
 TEST(LoaderChecks, ARefusingCheckUndoesTheWholeLoad) {
     World world;
     test::LogRecorder logs(world.log());
@@ -161,6 +185,7 @@ TEST(LoaderChecks, ARefusingCheckUndoesTheWholeLoad) {
     EXPECT_TRUE(world.roots().empty());
     EXPECT_TRUE(world.templateNames().empty());
     EXPECT_EQ(world.slots().liveCount(), 0u);
+    EXPECT_TRUE(Graphics::Of(world).materials().names().empty()) << "the scene's materials are taken back";
     EXPECT_TRUE(logs.Lines(LogLevel::Info).empty()) << "nothing woke";
 }
 

@@ -17,6 +17,7 @@ void Probe::VisitFields(FieldVisitor& v) {
     v("node", node);
     v("peer", peer);
     v("spawn", spawn);
+    v("look", look);
     v("weights", weights);
     v("parts", parts);
     v("link", link);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/content_files.h"
+#include "platform/render.h"
 #include "platform/world.h"
 
 namespace ss::test {
@@ -44,6 +45,7 @@ public:
     Ref<Transform> node;
     Ref<Probe> peer;
     ObjectTemplate spawn;
+    Material look;
     std::vector<float> weights;
     std::vector<Ref<GameObject>> parts;
     ProbeLink link;
