@@ -62,6 +62,8 @@ bool Material::isInstance() const {
     return slot != nullptr && slot->instance;
 }
 
+const void* Material::identity() const { return MaterialLibrary::SlotOf(*this); }
+
 bool Material::Resolve(World& world, std::string_view name, Material& out) {
     if (name.empty()) {
         out = Material();

@@ -35,6 +35,10 @@ bool Sprite::Resolve(World& world, std::string_view name, Sprite& out) {
     return true;
 }
 
+void Graphic::Awake() {
+    if (GetComponent<RectTransform>() == nullptr) gameObject().AddComponent<RectTransform>();
+}
+
 void Graphic::VisitFields(FieldVisitor& v) {
     v("color", color_);
     v("raycastTarget", raycastTarget_);

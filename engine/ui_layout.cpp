@@ -159,8 +159,8 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
-Canvas* Canvas::rootCanvas() {
-    Canvas* root = this;
+Canvas* Canvas::rootCanvas() const {
+    auto* root = const_cast<Canvas*>(this);
     for (Transform* node = transform().parent(); node != nullptr; node = node->parent()) {
         if (auto* canvas = node->gameObject().GetComponent<Canvas>()) root = canvas;
     }
@@ -168,13 +168,13 @@ Canvas* Canvas::rootCanvas() {
 }
 
 CanvasRenderMode Canvas::renderMode() const {
-    return const_cast<Canvas*>(this)->rootCanvas()->renderMode_;
+    return rootCanvas()->renderMode_;
 }
 
-int Canvas::sortingOrder() const { return const_cast<Canvas*>(this)->rootCanvas()->sortingOrder_; }
+int Canvas::sortingOrder() const { return rootCanvas()->sortingOrder_; }
 
 float Canvas::scaleFactor() const {
-    const Canvas* root = const_cast<Canvas*>(this)->rootCanvas();
+    const Canvas* root = rootCanvas();
     if (root != this) return root->scaleFactor();
     if (renderMode_ == CanvasRenderMode::WorldSpace) return 1.0f;
     const UiSystem& ui = UiSystem::Of(world());
@@ -193,9 +193,9 @@ Camera* Canvas::eventCamera() const {
         case CanvasRenderMode::ScreenSpaceOverlay:
             return nullptr;
         case CanvasRenderMode::ScreenSpaceCamera:
-            return const_cast<Canvas*>(this)->rootCanvas()->worldCamera();
+            return rootCanvas()->worldCamera();
         case CanvasRenderMode::WorldSpace: {
-            Camera* own = const_cast<Canvas*>(this)->rootCanvas()->worldCamera();
+            Camera* own = rootCanvas()->worldCamera();
             return own != nullptr ? own : Camera::main(world());
         }
     }

@@ -66,6 +66,9 @@ public:
     void transparent(bool value);
     // A per-renderer copy (Renderer::material()), not a designer asset.
     bool isInstance() const;
+    // A stable address naming this material while it lives (null when null), for keys
+    // such as the tween service's Kill; never dereference it.
+    const void* identity() const;
 
     friend bool operator==(const Material& a, const Material& b) {
         return a.IsAlive() == b.IsAlive() &&

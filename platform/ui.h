@@ -135,7 +135,7 @@ public:
 
     float scaleFactor() const;  // pixels per canvas unit on the screen
     bool isRootCanvas() const;
-    Canvas* rootCanvas();
+    Canvas* rootCanvas() const;  // itself when it is one
     // The camera that sees this canvas for hits: null over the screen; worldCamera, or the
     // main camera in the world mode when none is set.
     Camera* eventCamera() const;
@@ -189,6 +189,10 @@ public:
     RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
 
     void VisitFields(FieldVisitor& v) override;
+
+protected:
+    // A graphic needs a rectangle: one is added when its object has none.
+    void Awake() override;
 
 private:
     glm::vec4 color_{1.0f};
@@ -248,7 +252,8 @@ struct UiCall {
 };
 
 // What a button and a slider share: the interactable state and the tint it gives its
-// graphic (the renderer multiplies the graphic's colour by tint()).
+// graphic (the draw list multiplies the colour of a target graphic on the control's own
+// object by tint(); a target elsewhere keeps its colour).
 class Selectable : public Component {
 public:
     bool interactable() const { return interactable_; }

@@ -68,6 +68,13 @@ TEST_F(UiDrawListTest, ItemsCarryScreenCornersKindAndTintedColour) {
     EXPECT_NEAR(items[0].color.w, 0.502f, 1e-5f);
 }
 
+TEST_F(UiDrawListTest, AGraphicWithoutARectangleGetsOne) {
+    Canvas* hud = MakeCanvas("Hud", 0);
+    auto* label = world.CreateObject("label", &hud->transform())->AddComponent<Text>();
+    ASSERT_NE(label->rectTransform(), nullptr);
+    EXPECT_EQ(Names(DrawList()), (std::vector<std::string>{"label"}));
+}
+
 TEST(UiTypes, EveryComponentIsRegisteredByNameInTheRuntime) {
     RuntimeOptions options;
     options.inMemorySettings = true;
