@@ -11,6 +11,7 @@
 #include "app/headless_runner.h"
 #include "app/sdl_input.h"
 #include "app/world_view.h"
+#include "platform/render.h"
 
 namespace ss {
 
@@ -51,6 +52,7 @@ public:
             err << "stacksquad: renderer: " << error << "\n";
             return kDesktopFailed;
         }
+        view_.AttachCaptures(world_);
         const auto started = FrameClock::Clock::now();
         clock_.Restart();
         while (running_) {
@@ -100,13 +102,15 @@ private:
     }
 
     void RunFrame() {
+        // The game's screen is the drawable: sharp on high-DPI screens, UI in proportion.
         const glm::ivec2 size = window_.drawableSize();
+        Graphics::Of(world_).screenSize(size);
         world_.Tick(clock_.Next());
+        view_.Draw(world_, size);
         if (options_.screenshotAt && !screenshotTaken_ && world_.time().time() >= *options_.screenshotAt - 1e-9) {
-            view_.captures().Request(options_.screenshotPath);
             screenshotTaken_ = true;
+            view_.WriteFramebuffer(options_.screenshotPath, size, world_.log());
         }
-        view_.DrawFrame(world_, size);
         window_.Swap();
         ++frames_;
     }

@@ -37,13 +37,19 @@ struct DrawMesh {
     PrimitiveShape shape = PrimitiveShape::Cube;
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
+    bool transparent = false;  // blended after the opaque ones (also when alpha < 1)
     bool castsShadow = true;
+};
+
+struct TrailVertex {
+    glm::vec3 position;
+    float width;  // metres across
+    float alpha;  // 0..1, times the trail's colour alpha
 };
 
 struct DrawTrail {
     uint32_t firstPoint = 0;  // into DrawList::trailPoints, oldest first
     uint32_t pointCount = 0;
-    float width = 0.1f;
     glm::vec4 color{1.0f};
 };
 
@@ -59,13 +65,22 @@ enum class UiItemKind { Rect, Text };
 
 struct DrawUiItem {
     UiItemKind kind = UiItemKind::Rect;
-    glm::vec2 min{0.0f}, max{0.0f};  // screen pixels from the bottom-left, y up
+    // Screen pixels from the bottom-left, y up: bottom-left, top-left, top-right,
+    // bottom-right, so turned and scaled elements keep their shape.
+    glm::vec2 corners[4] = {};
     glm::vec4 color{1.0f};
     int picture = -1;                // Rect: index into DrawList::pictures, -1 plain colour
     TextRef text;                    // Text only
     float pixelSize = 24.0f;
     TextAlign horizontal = TextAlign::Middle;
     TextAlign vertical = TextAlign::Middle;
+
+    void SetBox(glm::vec2 min, glm::vec2 max) {
+        corners[0] = min;
+        corners[1] = {min.x, max.y};
+        corners[2] = max;
+        corners[3] = {max.x, min.y};
+    }
 };
 
 struct DrawList {
@@ -74,7 +89,7 @@ struct DrawList {
     bool hasCamera = false;
     glm::vec3 lightDirection{-0.35f, -0.85f, 0.4f};  // the way the light travels
     std::vector<DrawMesh> meshes;
-    std::vector<glm::vec3> trailPoints;
+    std::vector<TrailVertex> trailPoints;
     std::vector<DrawTrail> trails;
     std::vector<DrawWorldText> worldTexts;
     std::vector<DrawUiItem> ui;         // back to front

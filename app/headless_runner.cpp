@@ -97,7 +97,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
     }
 
     // Captures are real rendered frames, drawn offscreen at the runtime's screen size.
-    OffscreenView offscreen(runtime.screenSize);
+    OffscreenView offscreen(*world);
     std::optional<double> screenshotAt = options.screenshotAt;
     const int frames = FramesToRun(options);
     constexpr float kStep = 1.0f / static_cast<float>(kHeadlessHz);
@@ -106,10 +106,12 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
         script.Feed(world->input(), static_cast<double>(frame + 1) / kHeadlessHz);
         world->Tick(kStep);
         if (screenshotAt && world->time().time() >= *screenshotAt - 1e-9) {
-            offscreen.Request(options.screenshotPath);
             screenshotAt.reset();
+            if (!offscreen.CaptureNow(options.screenshotPath)) {
+                err << "stacksquad: the screenshot " << options.screenshotPath << " was not written\n";
+                return 1;
+            }
         }
-        offscreen.EndFrame(*world);
     }
     if (screenshotAt) {
         err << "stacksquad: the run ended before the screenshot time " << *screenshotAt << " s\n";

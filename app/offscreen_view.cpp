@@ -1,34 +1,45 @@
 // Headless captures: real rendered frames from an offscreen GL context.
 #include "app/offscreen_view.h"
 
+#include "platform/render.h"
+
 namespace ss {
 
-void OffscreenView::EndFrame(World& world) {
-    if (pending_.empty()) return;
-    if (view_ == nullptr && !failed_) {
-        GlWindowOptions options;
-        options.size = size_;
-        options.offscreen = true;
-        options.vsync = false;
-        std::string error;
-        auto window = std::make_unique<GlWindow>();
-        auto view = std::make_unique<WorldView>();
-        if (window->Open(options, error) != GlWindowResult::Ok || !view->Init(error)) {
-            world.log().Error("screen capture: no offscreen OpenGL (" + error + ")");
-            failed_ = true;
-        } else {
-            window_ = std::move(window);
-            view_ = std::move(view);
-        }
+OffscreenView::OffscreenView(World& world) : world_(world) {
+    previous_ = Graphics::Of(world).SetCaptureBackEnd(
+        [this](const std::string& path, glm::ivec2) { return CaptureNow(path); });
+}
+
+OffscreenView::~OffscreenView() {
+    Graphics::Of(world_).SetCaptureBackEnd(std::move(previous_));
+    view_.reset();  // GL objects go before their context
+    window_.reset();
+}
+
+bool OffscreenView::Open() {
+    if (view_ != nullptr) return true;
+    if (failed_) return false;
+    GlWindowOptions options;
+    options.size = Graphics::Of(world_).screenSize();
+    options.offscreen = true;
+    options.vsync = false;
+    std::string error;
+    auto window = std::make_unique<GlWindow>();
+    auto view = std::make_unique<WorldView>();
+    if (window->Open(options, error) != GlWindowResult::Ok || !view->Init(error)) {
+        world_.log().Error("screen capture: no offscreen OpenGL (" + error + ")");
+        failed_ = true;
+        return false;
     }
-    if (view_ == nullptr) {
-        for (const std::string& path : pending_) world.log().Error("screen capture " + path + ": not written");
-        pending_.clear();
-        return;
-    }
-    for (std::string& path : pending_) view_->captures().Request(std::move(path));
-    pending_.clear();
-    view_->DrawFrame(world, size_);
+    size_ = window->drawableSize();
+    window_ = std::move(window);
+    view_ = std::move(view);
+    return true;
+}
+
+bool OffscreenView::CaptureNow(const std::string& path) {
+    if (!Open()) return false;
+    return view_->Capture(world_, path, size_);
 }
 
 }  // namespace ss

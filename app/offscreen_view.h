@@ -1,6 +1,7 @@
 // Drawing without a display, for headless runs: an offscreen GL surface (SDL's offscreen
-// driver, Mesa's software renderer) the size of the world's screen, opened on the first
-// capture request, so a headless run that captures nothing never starts GL.
+// driver, Mesa's software renderer) the size of the world's screen. It becomes the
+// world's screen-capture back end and opens GL on the first capture, so a headless run
+// that captures nothing never starts GL.
 #pragma once
 
 #include <memory>
@@ -15,19 +16,25 @@ namespace ss {
 
 class OffscreenView {
 public:
-    explicit OffscreenView(glm::ivec2 size) : size_(size) {}
-    void Request(std::string path) { pending_.push_back(std::move(path)); }
-    // At the end of a frame: draws the world and writes the waiting captures. When no GL
-    // can be had, logs one error per capture and drops them.
-    void EndFrame(World& world);
+    explicit OffscreenView(World& world);
+    ~OffscreenView();
+    OffscreenView(const OffscreenView&) = delete;
+    OffscreenView& operator=(const OffscreenView&) = delete;
+
+    // Draws the world as it is now and writes the picture; false (logged) when GL or the
+    // file fails.
+    bool CaptureNow(const std::string& path);
     bool opened() const { return view_ != nullptr; }
 
 private:
-    glm::ivec2 size_;
-    std::vector<std::string> pending_;
+    bool Open();
+
+    World& world_;
+    glm::ivec2 size_{0, 0};
     bool failed_ = false;
     std::unique_ptr<GlWindow> window_;
     std::unique_ptr<WorldView> view_;
+    Graphics::CaptureBackEnd previous_;
 };
 
 }  // namespace ss

@@ -1,4 +1,4 @@
-// GL passes behind Renderer: lit primitives, blob shadows, trails, world text and the UI.
+// GL passes behind GlRenderer: lit primitives, blob shadows, trails, world text and the UI.
 #include "app/renderer.h"
 
 #include <algorithm>
@@ -107,7 +107,7 @@ bool IsGround(const DrawMesh& mesh, const Bounds& b) {
 
 }  // namespace
 
-Renderer::~Renderer() {
+GlRenderer::~GlRenderer() {
     for (GpuMesh& m : meshes_) {
         if (m.vao != 0) glDeleteVertexArrays(1, &m.vao);
         if (m.vbo != 0) glDeleteBuffers(1, &m.vbo);
@@ -120,7 +120,7 @@ Renderer::~Renderer() {
     }
 }
 
-bool Renderer::Init(const RendererOptions& options, std::string& error) {
+bool GlRenderer::Init(const GlRendererOptions& options, std::string& error) {
     options_ = options;
     if (!litShader_.Build("lit", kLitVertex, kLitFragment, error)) return false;
     if (!spriteShader_.Build("sprite", kSpriteVertex, kSpriteFragment, error)) return false;
@@ -149,7 +149,7 @@ bool Renderer::Init(const RendererOptions& options, std::string& error) {
     return true;
 }
 
-void Renderer::UploadMeshes() {
+void GlRenderer::UploadMeshes() {
     for (size_t i = 0; i < static_cast<size_t>(PrimitiveShape::Count); ++i) {
         const MeshData data = BuildPrimitive(static_cast<PrimitiveShape>(i));
         GpuMesh& m = meshes_[i];
@@ -173,7 +173,7 @@ void Renderer::UploadMeshes() {
     }
 }
 
-void Renderer::Render(const DrawList& list, glm::ivec2 size) {
+void GlRenderer::Render(const DrawList& list, glm::ivec2 size) {
     if (!ready_) return;
     glViewport(0, 0, size.x, size.y);
     const glm::vec4 clear = list.hasCamera ? list.camera.clearColor : glm::vec4(0.1f, 0.1f, 0.12f, 1.0f);
@@ -225,10 +225,10 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     glDisable(GL_BLEND);
 }
 
-void Renderer::DrawMeshes(const DrawList& list, bool transparent) {
+void GlRenderer::DrawMeshes(const DrawList& list, bool transparent) {
     order_.clear();
     for (uint32_t i = 0; i < list.meshes.size(); ++i) {
-        const bool isTransparent = list.meshes[i].color.w < kOpaqueAlpha;
+        const bool isTransparent = list.meshes[i].transparent || list.meshes[i].color.w < kOpaqueAlpha;
         if (isTransparent == transparent && list.meshes[i].color.w > 0.0f) order_.push_back(i);
     }
     if (order_.empty()) return;
@@ -266,7 +266,7 @@ void Renderer::DrawMeshes(const DrawList& list, bool transparent) {
     glFrontFace(GL_CW);
 }
 
-void Renderer::BuildShadows(const DrawList& list) {
+void GlRenderer::BuildShadows(const DrawList& list) {
     grounds_.clear();
     for (uint32_t i = 0; i < list.meshes.size(); ++i) {
         if (IsGround(list.meshes[i], WorldBounds(list.meshes[i]))) grounds_.push_back(i);
@@ -296,32 +296,30 @@ void Renderer::BuildShadows(const DrawList& list) {
     }
 }
 
-void Renderer::BuildTrails(const DrawList& list) {
+void GlRenderer::BuildTrails(const DrawList& list) {
     for (const DrawTrail& trail : list.trails) {
         if (trail.pointCount < 2) continue;
-        const glm::vec3* p = list.trailPoints.data() + trail.firstPoint;
-        const float half = trail.width * 0.5f;
+        const TrailVertex* p = list.trailPoints.data() + trail.firstPoint;
         for (uint32_t k = 0; k + 1 < trail.pointCount; ++k) {
-            const glm::vec3 a = p[k], b = p[k + 1];
-            const glm::vec3 along = b - a;
-            const glm::vec3 toCamera = list.camera.position - (a + b) * 0.5f;
+            const TrailVertex& a = p[k];
+            const TrailVertex& b = p[k + 1];
+            const glm::vec3 along = b.position - a.position;
+            const glm::vec3 toCamera = list.camera.position - (a.position + b.position) * 0.5f;
             glm::vec3 side = glm::cross(along, toCamera);
             const float len = glm::length(side);
             if (len < 1e-6f) continue;
-            side *= half / len;
-            // Fades out toward the oldest point.
-            const float ta = static_cast<float>(k) / static_cast<float>(trail.pointCount - 1);
-            const float tb = static_cast<float>(k + 1) / static_cast<float>(trail.pointCount - 1);
-            const glm::vec4 ca(glm::vec3(trail.color), trail.color.w * ta);
-            const glm::vec4 cb(glm::vec3(trail.color), trail.color.w * tb);
-            const glm::vec3 corners[4] = {a - side * ta, b - side * tb, b + side * tb, a + side * ta};
+            side /= len;  // across the streak, facing the camera
+            const glm::vec3 sa = side * (a.width * 0.5f), sb = side * (b.width * 0.5f);
+            const glm::vec4 ca(glm::vec3(trail.color), trail.color.w * a.alpha);
+            const glm::vec4 cb(glm::vec3(trail.color), trail.color.w * b.alpha);
+            const glm::vec3 corners[4] = {a.position - sa, b.position - sb, b.position + sb, a.position + sa};
             const glm::vec4 colors[4] = {ca, cb, cb, ca};
             AddQuadColors(corners, colors, SpriteMode::Solid);
         }
     }
 }
 
-void Renderer::BuildWorldTexts(const DrawList& list) {
+void GlRenderer::BuildWorldTexts(const DrawList& list) {
     for (const DrawWorldText& text : list.worldTexts) {
         glyphs_.clear();
         fonts_.Layout(list.Text(text.text), text.pixelSize, {0, 0}, {0, 0}, TextAlign::Middle, TextAlign::Middle, glyphs_);
@@ -334,25 +332,33 @@ void Renderer::BuildWorldTexts(const DrawList& list) {
     }
 }
 
-void Renderer::BuildUi(const DrawList& list) {
+void GlRenderer::BuildUi(const DrawList& list) {
     for (const DrawUiItem& item : list.ui) {
         if (item.color.w <= 0.0f) continue;
+        const glm::vec2* c = item.corners;
         if (item.kind == UiItemKind::Rect) {
             const GLuint texture = item.picture >= 0 ? Picture(list.pictures[static_cast<size_t>(item.picture)]) : 0;
-            AddQuad({item.min, 0}, {item.max.x, item.min.y, 0}, {item.max, 0}, {item.min.x, item.max.y, 0}, {0, 1}, {1, 0},
-                    item.color, texture != 0 ? SpriteMode::Picture : SpriteMode::Solid, texture);
+            AddQuad({c[0], 0}, {c[3], 0}, {c[2], 0}, {c[1], 0}, {0, 1}, {1, 0}, item.color,
+                    texture != 0 ? SpriteMode::Picture : SpriteMode::Solid, texture);
             continue;
         }
+        // Text is laid out in the element's own frame, then placed with its corners.
+        const glm::vec2 across = c[3] - c[0], up = c[1] - c[0];
+        const float width = glm::length(across), height = glm::length(up);
+        if (width <= 0.0f || height <= 0.0f) continue;
+        const glm::vec2 xUnit = across / width, yUnit = up / height;
         glyphs_.clear();
-        fonts_.Layout(list.Text(item.text), item.pixelSize, item.min, item.max, item.horizontal, item.vertical, glyphs_);
+        fonts_.Layout(list.Text(item.text), item.pixelSize, {0, 0}, {width, height}, item.horizontal, item.vertical,
+                      glyphs_);
+        const auto at = [&](float x, float y) { return glm::vec3(c[0] + xUnit * x + yUnit * y, 0.0f); };
         for (const GlyphQuad& g : glyphs_) {
-            AddQuad({g.min, 0}, {g.max.x, g.min.y, 0}, {g.max, 0}, {g.min.x, g.max.y, 0}, g.uvMin, g.uvMax, item.color,
-                    SpriteMode::Text, fonts_.texture());
+            AddQuad(at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y), g.uvMin,
+                    g.uvMax, item.color, SpriteMode::Text, fonts_.texture());
         }
     }
 }
 
-void Renderer::AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uvA, glm::vec2 uvC,
+void GlRenderer::AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uvA, glm::vec2 uvC,
                        glm::vec4 color, SpriteMode mode, GLuint texture) {
     if (batches_.empty() || batches_.back().mode != mode || batches_.back().texture != texture) {
         batches_.push_back({static_cast<uint32_t>(sprites_.size()), 0, mode, texture});
@@ -363,7 +369,7 @@ void Renderer::AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::
     batches_.back().count += 6;
 }
 
-void Renderer::AddQuadColors(const glm::vec3 (&p)[4], const glm::vec4 (&c)[4], SpriteMode mode) {
+void GlRenderer::AddQuadColors(const glm::vec3 (&p)[4], const glm::vec4 (&c)[4], SpriteMode mode) {
     if (batches_.empty() || batches_.back().mode != mode || batches_.back().texture != 0) {
         batches_.push_back({static_cast<uint32_t>(sprites_.size()), 0, mode, 0});
     }
@@ -373,7 +379,7 @@ void Renderer::AddQuadColors(const glm::vec3 (&p)[4], const glm::vec4 (&c)[4], S
     batches_.back().count += 6;
 }
 
-void Renderer::DrawSprites(const glm::mat4& matrix) {
+void GlRenderer::DrawSprites(const glm::mat4& matrix) {
     if (sprites_.empty()) return;
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
@@ -396,7 +402,7 @@ void Renderer::DrawSprites(const glm::mat4& matrix) {
     glBindVertexArray(0);
 }
 
-GLuint Renderer::Picture(const std::string& name) {
+GLuint GlRenderer::Picture(const std::string& name) {
     if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
     GLuint texture = 0;
     RgbaImage image;
@@ -417,7 +423,7 @@ GLuint Renderer::Picture(const std::string& name) {
     return texture;
 }
 
-void Renderer::ReadPixels(glm::ivec2 size, std::vector<uint8_t>& rgba) const {
+void GlRenderer::ReadPixels(glm::ivec2 size, std::vector<uint8_t>& rgba) const {
     rgba.resize(static_cast<size_t>(size.x) * static_cast<size_t>(size.y) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -17,19 +17,19 @@
 
 namespace ss {
 
-struct RendererOptions {
+struct GlRendererOptions {
     std::string fontPath;       // a TrueType font for every text
     std::string pictureFolder;  // UI pictures: <folder>/<name>.png; empty: plain colours
 };
 
-class Renderer {
+class GlRenderer {
 public:
-    Renderer() = default;
-    ~Renderer();
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
 
-    bool Init(const RendererOptions& options, std::string& error);
+    bool Init(const GlRendererOptions& options, std::string& error);
     // Draws into the bound framebuffer at the given size in pixels.
     void Render(const DrawList& list, glm::ivec2 framebufferSize);
     // The pixels of the bound framebuffer, bottom row first, RGBA, alpha forced opaque.
@@ -66,7 +66,7 @@ private:
     void DrawSprites(const glm::mat4& matrix);
     GLuint Picture(const std::string& name);
 
-    RendererOptions options_;
+    GlRendererOptions options_;
     FontAtlas fonts_;
     ShaderProgram litShader_;
     ShaderProgram spriteShader_;

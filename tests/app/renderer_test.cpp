@@ -9,11 +9,8 @@
 #include <glm/gtx/string_cast.hpp>
 
 #include "app/draw_list.h"
-#include "app/frame_capture.h"
-#include "app/png_file.h"
 #include "app/renderer.h"
 #include "gl_test_context.h"
-#include "world_fixture.h"
 
 namespace ss {
 namespace {
@@ -73,7 +70,7 @@ protected:
         return n;
     }
 
-    Renderer renderer;
+    GlRenderer renderer;
     DrawList list;
     std::vector<uint8_t> pixels;
 };
@@ -140,9 +137,8 @@ TEST_F(RendererTest, TrailsDrawARibbonThroughTheirPoints) {
     list.camera.clearColor = {0, 0, 0, 1};
     DrawTrail trail;
     trail.firstPoint = 0;
-    for (int i = 0; i <= 10; ++i) list.trailPoints.push_back({-2.0f + 0.4f * float(i), 1, 0});
+    for (int i = 0; i <= 10; ++i) list.trailPoints.push_back({{-2.0f + 0.4f * float(i), 1, 0}, 0.4f, float(i) / 10});
     trail.pointCount = static_cast<uint32_t>(list.trailPoints.size());
-    trail.width = 0.4f;
     trail.color = {1, 1, 0, 1};
     list.trails.push_back(trail);
     Draw();
@@ -172,19 +168,16 @@ TEST_F(RendererTest, WorldTextShowsAtItsNode) {
 TEST_F(RendererTest, UiDrawsOverTheSceneInListOrderWithText) {
     Add(PrimitiveShape::Cube, {0, 0, 0}, {1, 0, 0, 1}, glm::vec3(10));
     DrawUiItem back;
-    back.min = {10, 10};
-    back.max = {100, 100};
+    back.SetBox({10, 10}, {100, 100});
     back.color = {0, 1, 0, 1};
     DrawUiItem front = back;
-    front.min = {50, 50};
-    front.max = {150, 150};
+    front.SetBox({50, 50}, {150, 150});
     front.color = {1, 1, 1, 1};
     list.ui.push_back(back);
     list.ui.push_back(front);
     DrawUiItem label;
     label.kind = UiItemKind::Text;
-    label.min = {0, 250};
-    label.max = {180, 310};
+    label.SetBox({0, 250}, {180, 310});
     label.color = {1, 1, 1, 1};
     label.text = list.AddText("Level 12");
     label.pixelSize = 30;
@@ -198,37 +191,6 @@ TEST_F(RendererTest, UiDrawsOverTheSceneInListOrderWithText) {
     EXPECT_GT(CountDifferent({0, 250}, {90, 310}, red), 30);
     EXPECT_GT(CountDifferent({90, 250}, {180, 310}, red), 30);
     EXPECT_EQ(CountDifferent({0, 315}, {180, 320}, red), 0);
-}
-
-TEST_F(RendererTest, CaptureWritesTheFrameTheRightWayUpAndLogsFailures) {
-    list.hasCamera = false;
-    DrawUiItem top;
-    top.min = {0, 160};
-    top.max = {180, 320};
-    top.color = {1, 0, 0, 1};
-    list.ui.push_back(top);
-    Draw();
-    World world;
-    test::LogRecorder logs(world.log());
-    FrameCapture capture;
-    const std::string path = std::string(SS_BINARY_DIR) + "/renderer_capture_test.png";
-    capture.Request(path);
-    capture.Request(std::string(SS_BINARY_DIR) + "/no/such/folder/x.png");
-    EXPECT_EQ(capture.Fulfil(renderer, kSize, world.log()), 1);
-    EXPECT_FALSE(capture.pending());
-    ASSERT_EQ(logs.Lines(LogLevel::Error).size(), 1u);
-    EXPECT_NE(logs.Lines(LogLevel::Error)[0].find("no/such/folder/x.png"), std::string::npos);
-    RgbaImage image;
-    std::string error;
-    ASSERT_TRUE(ReadPng(path, image, error)) << error;
-    ASSERT_EQ(image.width, kSize.x);
-    ASSERT_EQ(image.height, kSize.y);
-    // The file's first row is the top of the screen: red; its last row is the bottom.
-    EXPECT_EQ(image.pixels[0], 255);
-    EXPECT_EQ(image.pixels[1], 0);
-    const size_t last = (static_cast<size_t>(kSize.y - 1) * kSize.x) * 4;
-    EXPECT_NE(image.pixels[last], 255);
-    EXPECT_EQ(image.pixels[last + 3], 255);
 }
 
 }  // namespace
