@@ -61,7 +61,9 @@ protected:
     void Store(std::string_view key, SettingValue value) override {
         Put(key, value);
         if (upsert_ == nullptr) return;
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        // An empty view may carry no pointer, which SQLite would store as NULL, not "".
+        sqlite3_bind_text(upsert_, 1, key.data() != nullptr ? key.data() : "", static_cast<int>(key.size()),
+                          SQLITE_STATIC);
         if (const int* i = std::get_if<int>(&value)) {
             sqlite3_bind_int(upsert_, 2, *i);
         } else if (const float* f = std::get_if<float>(&value)) {

@@ -118,10 +118,18 @@ TEST_F(SettingsFileTest, KeysAreStoredVerbatim) {
         auto s = Open();
         int i = 0;
         for (const std::string& key : keys) s->SetInt(key, ++i);
+        s->SetInt(std::string_view(), 99);  // the empty key again, from a view with no pointer
     }
     auto s = Open();
     int i = 0;
-    for (const std::string& key : keys) EXPECT_EQ(s->GetInt(key, -1), ++i) << "key [" << key << "]";
+    for (const std::string& key : keys) {
+        ++i;
+        if (!key.empty()) {
+            EXPECT_EQ(s->GetInt(key, -1), i) << "key [" << key << "]";
+        }
+    }
+    EXPECT_EQ(s->GetInt("", -1), 99);
+    EXPECT_TRUE(logs.lines().empty());
     EXPECT_FALSE(s->HasKey("Robert"));
 }
 
