@@ -218,16 +218,19 @@ void ObjectPoolManager::LogUnknownLabel(const Label& label) const {
     });
 }
 
-void ObjectPoolManager::DeSpawn(Ref<GameObject> target) {
+const PoolLabel* ObjectPoolManager::LabelOfReturned(const Ref<GameObject>& target) {
     if (target.IsDestroyed()) {
         ForgetDestroyed(target);
-        return;
+        return nullptr;
     }
     const PoolLabel* poolLabel = target ? target->GetComponent<PoolLabel>() : nullptr;
-    if (poolLabel == nullptr) {
-        log().Error(kNoPoolLabel);
-        return;
-    }
+    if (poolLabel == nullptr) log().Error(kNoPoolLabel);
+    return poolLabel;
+}
+
+void ObjectPoolManager::DeSpawn(Ref<GameObject> target) {
+    const PoolLabel* poolLabel = LabelOfReturned(target);
+    if (poolLabel == nullptr) return;
     if (ObjectPool* pool = objectPoolDic.Find(poolLabel->label)) {
         pool->DeSpawnObject(target);
         return;
@@ -254,15 +257,8 @@ void ObjectPoolManager::DeSpawnAllPool() {
 }
 
 void ObjectPoolManager::DestroyObject(Ref<GameObject> target) {
-    if (target.IsDestroyed()) {
-        ForgetDestroyed(target);
-        return;
-    }
-    const PoolLabel* poolLabel = target ? target->GetComponent<PoolLabel>() : nullptr;
-    if (poolLabel == nullptr) {
-        log().Error(kNoPoolLabel);
-        return;
-    }
+    const PoolLabel* poolLabel = LabelOfReturned(target);
+    if (poolLabel == nullptr) return;
     if (ObjectPool* pool = objectPoolDic.Find(poolLabel->label)) {
         pool->DestroyObject(target);
         return;

@@ -19,6 +19,8 @@
 
 namespace ss {
 
+class PoolLabel;
+
 class ObjectPoolManager final : public Component {
 public:
     static ObjectPoolManager* Instance;
@@ -95,7 +97,9 @@ private:
     void DelayToDeSpawn(float timer, Ref<GameObject> target);
     Routine RunTimedReturns();
     void ReturnDueClones();
-    // A destroyed clone cannot show its label: let every pool drop it if it holds it.
+    // The label of a clone coming back; null when it has none (logged) or was destroyed
+    // (every pool then drops it if it holds it: a destroyed clone cannot show its label).
+    const PoolLabel* LabelOfReturned(const Ref<GameObject>& target);
     void ForgetDestroyed(const Ref<GameObject>& target);
     void LogUnknownLabel(const Label& label) const;
 

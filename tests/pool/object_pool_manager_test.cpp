@@ -2,6 +2,7 @@
 // label, timed returns, and the error and info lines of every failure.
 #include <gtest/gtest.h>
 
+#include "alloc_counter.h"
 #include "pool/object_pool.h"
 #include "pool/pool_label.h"
 #include "pool_fixture.h"
@@ -193,6 +194,25 @@ TEST_F(PoolManagerTest, ATimedReturnOfACloneDestroyedMeanwhileIsQuiet) {
     logs.Clear();
     StepSeconds(1.1);
     EXPECT_TRUE(logs.lines().empty());
+}
+
+TEST_F(PoolManagerTest, SteadyPlayWithTimedReturnsAllocatesNothing) {
+    // Bullets and their hit effects: spawned every frame, effects returned a little later.
+    ObjectTemplate bullet = MakeTemplate("Bullet");
+    ObjectTemplate hit = MakeTemplate("Hit", /*withHooks=*/false);
+    test::HookJournal::calls = nullptr;  // the journal itself allocates
+    auto frame = [&] {
+        GameObject* shot = Spawn(bullet);
+        GameObject* effect = Spawn(hit);
+        manager->DeSpawn(shot);
+        manager->DeSpawn(effect, 0.1f);
+        Step();
+    };
+    for (int i = 0; i < 120; ++i) frame();  // the pools and queues reach their working size
+    const uint64_t before = test::AllocationCount();
+    for (int i = 0; i < 120; ++i) frame();
+    EXPECT_EQ(test::AllocationCount() - before, 0u);
+    EXPECT_LT(PoolAt(1)->idleCount() + PoolAt(1)->spawnedCount(), 12u) << "effects are reused";
 }
 
 TEST_F(PoolManagerTest, ReturnAllPoolsGoesPoolByPoolAndKeepsEveryPool) {
