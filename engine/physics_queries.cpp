@@ -6,6 +6,7 @@
 #include <limits>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include "engine/bullet_convert.h"
 #include "engine/bullet_physics.h"
@@ -72,6 +73,66 @@ private:
     bool triggers_;
 };
 
+// Walks the broadphase along the ray. Boxes, most of a track, take Bullet's exact slab
+// test in their own space; every other shape takes Bullet's GJK ray cast, which (unlike
+// the default sub-simplex cast) still hits a target a hair in front of the origin.
+class RayWalk final : public btBroadphaseRayCallback {
+public:
+    RayWalk(const btVector3& from, const btVector3& to, LayerMask mask, bool triggers)
+        : closest(mask, triggers), from_(from), to_(to) {
+        closest.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = dir.dot(to - from);
+        fromPose_.setIdentity();
+        fromPose_.setOrigin(from);
+        toPose_.setIdentity();
+        toPose_.setOrigin(to);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!closest.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            TestBox(*object, *static_cast<const btBoxShape*>(shape));
+        } else {
+            btCollisionWorld::rayTestSingle(fromPose_, toPose_, object, shape,
+                                            object->getWorldTransform(), closest);
+        }
+        return true;
+    }
+
+    ClosestRay closest;
+
+private:
+    void TestBox(btCollisionObject& object, const btBoxShape& box) {
+        const btTransform& pose = object.getWorldTransform();
+        const btTransform inverse = pose.inverse();
+        const btVector3 from = inverse * from_;
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        // A ray that starts inside a collider does not hit it, as with every other shape.
+        if (std::abs(from.x()) <= half.x() && std::abs(from.y()) <= half.y() &&
+            std::abs(from.z()) <= half.z()) {
+            return;
+        }
+        btScalar fraction = closest.m_closestHitFraction;
+        btVector3 normal;
+        if (!btRayAabb(from, inverse * to_, -half, half, fraction, normal)) return;
+        // btRayAabb's normal points into the box; ours faces the ray.
+        btCollisionWorld::LocalRayResult result(&object, nullptr, pose.getBasis() * -normal, fraction);
+        closest.addSingleResult(result, true);
+    }
+
+    btVector3 from_;
+    btVector3 to_;
+    btTransform fromPose_;
+    btTransform toPose_;
+};
+
 class SphereContacts final : public btCollisionWorld::ContactResultCallback {
 public:
     SphereContacts(const btCollisionObject& query, LayerMask mask, bool triggers, uint32_t stamp,
@@ -120,9 +181,9 @@ bool BulletPhysics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDist
     const glm::vec3 dir = direction / length;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * reach);
-    ClosestRay ray(mask, SeesTriggers(triggers, settings_));
-    ray.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    dynamics_->rayTest(from, to, ray);
+    RayWalk walk(from, to, mask, SeesTriggers(triggers, settings_));
+    broadphase_->rayTest(from, to, walk);
+    const ClosestRay& ray = walk.closest;
     if (ray.hit == nullptr) return false;
     Collider& collider = *ray.hit->collider;
     hit.collider = &collider;

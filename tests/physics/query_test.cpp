@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "physics_fixture.h"
 
@@ -30,6 +32,43 @@ TEST_F(QueryTest, FiveUnitRayHitsAThinBoxAnywhereAlongIt) {
         EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
         world.DestroyImmediate(target);
     }
+}
+
+TEST_F(QueryTest, RaysMeetEachShapeAtItsSurface) {
+    struct Case {
+        const char* name;
+        float distance;
+    };
+    const Case cases[] = {
+        {"sphere", 2.5f}, {"capsule along z", 2.0f}, {"capsule upright", 2.7f},
+        {"turned box", 3.0f - std::sqrt(0.5f)}, {"centred box", 2.5f},
+    };
+    // One lane per shape, along +Z from the origin of its lane.
+    Ball("sphere", {0, 0, 3}, 0.5f);
+    auto* along = world.CreateObject("capsule along z")->AddComponent<CapsuleCollider>();
+    along->transform().position({2, 0, 3});
+    along->direction(2);
+    along->radius(0.3f);
+    auto* upright = world.CreateObject("capsule upright")->AddComponent<CapsuleCollider>();
+    upright->transform().position({4, 0, 3});
+    upright->radius(0.3f);
+    Box("turned box", {6, 0, 3}, {1, 1, 1})->transform().localEulerAngles({0, 45, 0});
+    Box("centred box", {8, 0, 4}, {1, 1, 1})->GetComponent<Collider>()->center({0, 0, -1});
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        RaycastHit hit;
+        ASSERT_TRUE(physics->Raycast({2.0f * static_cast<float>(i), 0, 0}, {0, 0, 1}, 5.0f, kAllLayers, hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), cases[i].name);
+        EXPECT_NEAR(hit.distance, cases[i].distance, 0.01f);
+    }
+}
+
+TEST_F(QueryTest, ARayStartingInsideAColliderPassesIt) {
+    Box("around", {0, 0, 0}, {2, 2, 2}, 10);
+    GameObject* ahead = Box("ahead", {0, 0, 3}, {1, 1, 1}, 10);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), ahead);
 }
 
 TEST_F(QueryTest, RayStopsShortOfABoxBeyondItsLength) {
