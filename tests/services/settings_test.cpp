@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,6 +108,21 @@ TEST_F(SettingsFileTest, EachWriteIsOnDiskBeforeTheStoreIsClosed) {
     // relaunch after a crash would.
     auto other = Open();
     EXPECT_EQ(other->GetFloat("Money"), 50.0f);
+}
+
+TEST_F(SettingsFileTest, AProcessThatDiesRightAfterAWriteLosesNothing) {
+    // The child writes and dies at once: no destructor, no close, no checkpoint.
+    EXPECT_EXIT(
+        {
+            auto s = Open();
+            s->SetInt("Level", 7);
+            s->SetFloat("Money", 250.0f);
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    auto s = Open();
+    EXPECT_EQ(s->GetInt("Level"), 7);
+    EXPECT_EQ(s->GetFloat("Money"), 250.0f);
 }
 
 TEST_F(SettingsFileTest, KeysAreStoredVerbatim) {
