@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <limits>
-#include <set>
+#include <algorithm>
 
 #include "content/load_failure.h"
 
@@ -137,17 +137,19 @@ public:
         if (field.state) {
             Fail(ctx_.file, pointer, what + " is runtime state, not a designer value");
         }
-        seen_.insert(field.name);
         if (phase_ != nullptr && (*phase_ == FieldPhase::References) != HoldsReference(field.type)) return;
         ReadValue(field.type, value, *it, pointer, ctx_, what);
     }
 
-    // Refuses members that name no field.
+    // Refuses members that name no field (state fields were refused as they were met).
     void CheckUnknown() const {
         for (auto it = object_.begin(); it != object_.end(); ++it) {
-            if (seen_.count(it.key()) != 0) continue;
-            Fail(ctx_.file, PointerAppend(pointer_, it.key()),
-                 "unknown field \"" + it.key() + "\" of " + owner_ + " (its fields: " + NameList(known_) + ")");
+            const std::string& key = it.key();
+            if (std::any_of(known_.begin(), known_.end(), [&](const char* name) { return key == name; })) continue;
+            std::string names;
+            for (const char* name : known_) names += (names.empty() ? "" : ", ") + std::string(name);
+            Fail(ctx_.file, PointerAppend(pointer_, key),
+                 "unknown field \"" + key + "\" of " + owner_ + " (its fields: " + (names.empty() ? "none" : names) + ")");
         }
     }
 
@@ -157,8 +159,7 @@ private:
     const FieldContext& ctx_;
     std::string owner_;
     const FieldPhase* phase_;
-    std::vector<std::string> known_;
-    std::set<std::string, std::less<>> seen_;
+    std::vector<const char*> known_;  // designer field names; they are string literals
 };
 
 void ReadEnum(const FieldType& type, void* value, const json& j, const std::string& pointer,

@@ -3,6 +3,7 @@
 // deeply nested input costs no stack.
 #include "content/json_location.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -160,7 +161,75 @@ bool Descend(Scanner& s, const std::string& token) {
     }
 }
 
+// One open container on the way down, while scanning for repeated names.
+struct Frame {
+    bool object = false;
+    bool expectKey = true;
+    size_t index = 0;
+    std::string key;                // the member being read
+    std::vector<std::string> keys;  // names seen so far
+};
+
+std::string Escape(const std::string& token) {
+    std::string out;
+    for (char c : token) {
+        if (c == '~') {
+            out += "~0";
+        } else if (c == '/') {
+            out += "~1";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string PointerOf(const std::vector<Frame>& frames, const std::string& last) {
+    std::string pointer;
+    for (size_t i = 0; i + 1 < frames.size(); ++i) {
+        pointer += "/" + (frames[i].object ? Escape(frames[i].key) : std::to_string(frames[i].index));
+    }
+    return pointer + "/" + Escape(last);
+}
+
 }  // namespace
+
+std::optional<DuplicateKey> FindDuplicateKey(std::string_view text) {
+    Scanner s(text);
+    std::vector<Frame> frames;
+    while (true) {
+        s.SkipSpace();
+        if (s.AtEnd()) return std::nullopt;
+        const char c = s.Peek();
+        if (c == '{' || c == '[') {
+            Frame& f = frames.emplace_back();
+            f.object = c == '{';
+            s.Advance();
+        } else if (c == '}' || c == ']') {
+            if (!frames.empty()) frames.pop_back();
+            s.Advance();
+        } else if (c == ',') {
+            if (!frames.empty()) {
+                frames.back().expectKey = frames.back().object;
+                ++frames.back().index;
+            }
+            s.Advance();
+        } else if (c == ':') {
+            s.Advance();
+        } else if (c == '"' && !frames.empty() && frames.back().object && frames.back().expectKey) {
+            const size_t at = s.pos();
+            Frame& f = frames.back();
+            f.key = s.ReadString();
+            f.expectKey = false;
+            if (std::find(f.keys.begin(), f.keys.end(), f.key) != f.keys.end()) {
+                return DuplicateKey{PointerOf(frames, f.key), at};
+            }
+            f.keys.push_back(f.key);
+        } else {
+            s.SkipValue();
+        }
+    }
+}
 
 TextPosition PositionOfOffset(std::string_view text, size_t offset) {
     TextPosition p{1, 1};

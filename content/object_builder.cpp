@@ -89,16 +89,15 @@ GameObject* ObjectBuilder::NewObject(const std::string& name, Transform* parent)
     if (parent != nullptr) return world_.CreateObject(name, parent, true);
     GameObject* root = world_.CreateObject(name, nullptr, false);
     made_.push_back(root);
+    asleepIndex_.emplace(root, asleep_.size());
     asleep_.emplace_back(root, true);
     return root;
 }
 
 void ObjectBuilder::SetActive(GameObject& object, bool active) {
-    for (auto& [root, flag] : asleep_) {
-        if (root == &object) {
-            flag = active;
-            return;
-        }
+    if (auto it = asleepIndex_.find(&object); it != asleepIndex_.end()) {
+        asleep_[it->second].second = active;
+        return;
     }
     object.SetActive(active);
 }
@@ -297,8 +296,13 @@ void ObjectBuilder::ResolveReferences() {
 }
 
 void ObjectBuilder::Activate() {
-    for (auto& [root, active] : asleep_) root->SetActive(active);
+    // An Awake may destroy another root before its turn: hold them by handle.
+    std::vector<std::pair<Ref<GameObject>, bool>> roots(asleep_.begin(), asleep_.end());
     asleep_.clear();
+    asleepIndex_.clear();
+    for (auto& [root, active] : roots) {
+        if (GameObject* object = root.Get()) object->SetActive(active);
+    }
     made_.clear();
     records_.clear();
 }
@@ -307,6 +311,7 @@ void ObjectBuilder::Rollback() {
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) world_.DestroyImmediate(*it);
     made_.clear();
     asleep_.clear();
+    asleepIndex_.clear();
     records_.clear();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,7 @@ private:
     std::vector<FieldRecord> records_;
     std::vector<GameObject*> made_;                     // template shells and scene roots
     std::vector<std::pair<GameObject*, bool>> asleep_;  // scene roots and their own flags
+    std::unordered_map<const GameObject*, size_t> asleepIndex_;
 };
 
 }  // namespace ss::content

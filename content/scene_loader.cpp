@@ -26,7 +26,14 @@ struct ParseFailure {
 
 json Parse(const ContentFile& file) {
     try {
-        return json::parse(file.text);
+        json doc = json::parse(file.text);
+        if (auto duplicate = FindDuplicateKey(file.text)) {
+            const size_t slash = duplicate->pointer.rfind('/');
+            throw ParseFailure{file.name, PositionOfOffset(file.text, duplicate->offset),
+                               duplicate->pointer + ": member \"" + duplicate->pointer.substr(slash + 1) +
+                                   "\" is given twice in one object"};
+        }
+        return doc;
     } catch (const json::parse_error& e) {
         // "[json.exception.parse_error.101] parse error at line 2, column 3: syntax error ..."
         std::string what = e.what();

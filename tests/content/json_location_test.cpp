@@ -47,6 +47,16 @@ TEST(JsonLocation, UnicodeEscapesInKeysMatchTheirDecodedName) {
     EXPECT_EQ(p.column, 19);
 }
 
+TEST(JsonLocation, RepeatedMemberNamesAreFoundWithTheirPointer) {
+    EXPECT_FALSE(FindDuplicateKey(kText));
+    EXPECT_FALSE(FindDuplicateKey(R"([{"a": 1}, {"a": 2}, {"b": {"a": 1}, "a": "a"}])")) << "other objects may repeat";
+    const std::string text = R"({"x": [1, {"k": "v", "s": "a,b:\"c", "k~/": 0, "k": 1}]})";
+    auto found = FindDuplicateKey(text);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->pointer, "/x/1/k");
+    EXPECT_EQ(text.substr(found->offset, 4), "\"k\":");
+}
+
 TEST(JsonLocation, EmptyTextHasNoPosition) { EXPECT_EQ(PositionOfPointer("  ", "/a").line, 0); }
 
 }  // namespace

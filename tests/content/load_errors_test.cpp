@@ -19,6 +19,7 @@ struct ErrorCase {
 const ErrorCase kCases[] = {
     {"malformed_json", "scene.json:4:20", "malformed JSON: syntax error while parsing object key"},
     {"malformed_template", "templates/gun.json:5:1", "malformed JSON"},
+    {"duplicate_key", "scene.json:5:7", "/objects/0/components/0/fields/speed: member \"speed\" is given twice in one object"},
     {"missing_version", "scene.json", "a scene file needs \"version\": 1"},
     {"wrong_version", "scene.json:2: /version", "this build reads format version 1, got number 2"},
     {"unknown_component_type", "scene.json:8: /objects/0/components/0/type", "unknown component type \"Nope\" (known: Marker, Probe)"},
