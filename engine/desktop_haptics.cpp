@@ -47,11 +47,12 @@ HapticResult DesktopHaptics::PlayTransient(HapticType type) {
 }
 
 HapticResult DesktopHaptics::PlayContinuous(float intensity, float sharpness, float duration,
-                                            HapticType fallback, Component* /*host*/) {
+                                            HapticType fallback, Component* host) {
     if (!Known(fallback)) return Unknown(fallback);
     if (!(duration >= 0.0f)) return {"continuous haptic duration must not be negative"};
     Record({HapticRecord::Kind::ContinuousStart, fallback, intensity, sharpness, duration});
     continuous_ = true;
+    host_.Reset(host);
     log_.Info("haptic: continuous, intensity " + FloatToText(intensity) + ", sharpness " +
               FloatToText(sharpness) + ", " + FloatToText(duration) + " s");
     return {};

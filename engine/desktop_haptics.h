@@ -5,8 +5,10 @@
 #include <deque>
 #include <string>
 
+#include "platform/component.h"
 #include "platform/haptics.h"
 #include "platform/log.h"
+#include "platform/ref.h"
 
 namespace ss {
 
@@ -32,7 +34,8 @@ public:
     HapticResult StopContinuous() override;
 
     const std::deque<HapticRecord>& records() const { return records_; }
-    bool continuousPlaying() const { return continuous_; }
+    // Started and not stopped, and its host (when it had one) still exists.
+    bool continuousPlaying() const { return continuous_ && !host_.IsDestroyed(); }
 
 private:
     void Record(const HapticRecord& record);
@@ -40,6 +43,7 @@ private:
     const Log& log_;
     std::deque<HapticRecord> records_;
     bool continuous_ = false;
+    Ref<Component> host_;
 };
 
 class FailingHaptics final : public Haptics {

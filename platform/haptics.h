@@ -42,7 +42,7 @@ public:
     virtual HapticResult PlayTransient(HapticType type) = 0;
     // Intensity and sharpness in [0, 1], duration in seconds. `fallback` is what older
     // devices without continuous haptics play instead; `host` the component the haptic
-    // runs on (it ends with its host).
+    // runs on (it ends with its host; null: it runs until stopped or over).
     virtual HapticResult PlayContinuous(float intensity, float sharpness, float duration,
                                         HapticType fallback, Component* host) = 0;
     virtual HapticResult StopContinuous() = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/desktop_haptics.h"
+#include "platform/world.h"
 #include "world_fixture.h"
 
 namespace ss {
@@ -43,6 +44,21 @@ TEST(HapticsTest, ContinuousStartsAndStops) {
     EXPECT_FALSE(haptics.continuousPlaying());
     ASSERT_EQ(haptics.records().size(), 2u);
     EXPECT_EQ(haptics.records()[1].kind, HapticRecord::Kind::ContinuousStop);
+}
+
+class HostComponent final : public Component {};
+
+TEST(HapticsTest, ContinuousEndsWithItsHost) {
+    World world;
+    world.log().SetSink([](LogLevel, std::string_view) {});
+    DesktopHaptics haptics(world.log());
+    GameObject* object = world.CreateObject("host");
+    haptics.PlayContinuous(1.0f, 1.0f, 10.0f, HapticType::None, object->AddComponent<HostComponent>());
+    world.Tick(0.016f);
+    EXPECT_TRUE(haptics.continuousPlaying());
+    world.Destroy(object);
+    world.Tick(0.016f);
+    EXPECT_FALSE(haptics.continuousPlaying());
 }
 
 TEST(HapticsTest, HistoryStaysBounded) {
