@@ -59,7 +59,7 @@ std::string RunSequence(const Sequence& sequence, int steps) {
             case Step::Slide: {
                 static constexpr float kValues[] = {-6, -5, -3, -1, -0.5f, 0, 0.5f, 1, 2, 3, 5, 6};
                 const float value = kValues[std::uniform_int_distribution<size_t>(0, std::size(kValues) - 1)(rng)];
-                trail += "(" + std::to_string(value) + ")";
+                trail.append("(").append(std::to_string(value)).append(")");
                 m.SlideSoliders(value);
                 break;
             }

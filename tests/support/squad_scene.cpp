@@ -58,8 +58,9 @@ SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
     rightTrans_ = &world.CreateObject("Right", &carrierObject->transform())->transform();
     for (int k = 0; k < options.pointsPerSide; ++k) {
         const float x = options.pointSpacing * (static_cast<float>(k) + 0.5f);
-        world.CreateObject("L" + std::to_string(k), leftTrans_)->transform().localPosition({-x, 0.0f, 0.0f});
-        world.CreateObject("R" + std::to_string(k), rightTrans_)->transform().localPosition({x, 0.0f, 0.0f});
+        const std::string number = std::to_string(k);
+        world.CreateObject(std::string("L").append(number), leftTrans_)->transform().localPosition({-x, 0.0f, 0.0f});
+        world.CreateObject(std::string("R").append(number), rightTrans_)->transform().localPosition({x, 0.0f, 0.0f});
     }
 
     // Designer values are set before the manager wakes, as a loaded scene would set them.
