@@ -2,6 +2,9 @@
 #include "squad/solider.h"
 
 #include "combat/gun_controller.h"
+#include "level/level_manager.h"
+#include "platform/animation.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "pool/object_pool_manager.h"
@@ -24,6 +27,10 @@ int GunLevelFor(int soliderLevel) {
 
 void Solider::Awake() {
     gun.Reset(gameObject().GetComponentInChildren<GunController>(true));
+    rb.Reset(GetComponent<Rigidbody>());
+    anim.Reset(GetComponent<Animator>());
+    render.Reset(gameObject().GetComponentInChildren<Renderer>(true));
+    if (Renderer* body = render.Get()) aliveMaterial = body->sharedMaterial();
 }
 
 void Solider::soliderLevel(int value) {
@@ -33,10 +40,20 @@ void Solider::soliderLevel(int value) {
 
 void Solider::Init() {
     _soliderLevel = 0;
-    if (GunController* g = gun.Get()) g->gunLevel = 0;
+    GunController* g = gun.Get();
+    if (g != nullptr) g->gunLevel = 0;
+    if (Renderer* body = render.Get()) body->material(aliveMaterial);
+    Rigidbody* body = rb.Get();
+    if (body != nullptr) {
+        // Whatever a fall left in the body goes: a kinematic body can be stopped outright.
+        body->isKinematic(true);
+        body->velocity(glm::vec3(0.0f));
+        body->isKinematic(false);
+    }
     isDead = false;
     DespawnTimer = 0.0f;
-    if (GunController* g = gun.Get()) {
+    if (body != nullptr) body->useGravity(false);
+    if (g != nullptr) {
         g->type = GunController::WeaponType::rifle;
         g->fireRate = 0.4f;
         g->fireDistance = 0.3f;
@@ -58,18 +75,31 @@ void Solider::ChangeItems(int level) {
 }
 
 void Solider::ChangeMove(bool startMoving) {
+    if (Animator* a = anim.Get()) a->SetBool(kStartMovingParameter, startMoving);
     Transform& node = transform();
     const glm::vec3 euler = node.localEulerAngles();
     node.localEulerAngles(glm::vec3(euler.x, startMoving ? kRunHeading : kIdleHeading, euler.z));
 }
 
-void Solider::ChangeMaterialToDie() {}
-
-void Solider::OnDeSpawn() {}
+void Solider::ChangeMaterialToDie() {
+    if (Renderer* body = render.Get()) body->material(deadMaterial);
+    for (const Ref<GameObject>& entry : levelItems) {
+        const GameObject* item = entry.Get();
+        if (item == nullptr || !item->activeInHierarchy()) continue;
+        for (Transform* child : item->transform().children()) {
+            if (Renderer* piece = child->gameObject().GetComponent<Renderer>()) piece->material(deadMaterial);
+        }
+    }
+}
 
 void Solider::Update() {
-    // The run flags come from the level flow, which is not in yet: until then nobody runs.
-    ChangeMove(false);
+    const LevelManager* level = LevelManager::instance;
+    bool moving = false;
+    if (level != nullptr && level->startGame && !isDead && !level->gameSuccess) {
+        if (GunController* g = gun.Get()) g->Shoot();
+        moving = transform().localPosition().y <= kGroundHeight;
+    }
+    ChangeMove(moving);
     if (isDead && gameObject().activeInHierarchy()) {
         DespawnTimer += time().deltaTime();
         if (DespawnTimer > kDespawnDelay) {
@@ -79,7 +109,21 @@ void Solider::Update() {
     }
 }
 
+void Solider::OnDeSpawn() {}
+
+void Solider::OnCollisionEnter(const Collision& collision) {
+    const LevelManager* level = LevelManager::instance;
+    if (level == nullptr || !level->gameSuccess || collision.collider == nullptr) return;
+    if (!collision.collider->CompareTag(kWinWallTag)) return;
+    transform().SetParent(nullptr, true);
+    if (Rigidbody* body = rb.Get()) {
+        body->isKinematic(true);
+        body->velocity(glm::vec3(0.0f));
+    }
+}
+
 void Solider::VisitFields(FieldVisitor& v) {
+    v("deadMaterial", deadMaterial);
     v("levelItems", levelItems);
     v.State("HorizontalNum", HorizontalNum);
     v.State("index", index);

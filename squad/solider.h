@@ -2,19 +2,23 @@
 //
 // Where it stands in the formation (HorizontalNum, index) is decided by SolidersManager;
 // the soldier only stores it. Alive, it fires every frame of a run and runs while it is on
-// the ground; dead, it falls and goes back to its pool a little over 2 seconds later.
+// the ground; dead, it falls and goes back to its pool a little over 2 seconds later. At
+// the win it stops where it meets the win wall.
 #pragma once
 
 #include <vector>
 
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "platform/render.h"
 #include "pool/i_pool_object_base.h"
 
 namespace ss {
 
+class Animator;
 class GunController;
 class Rigidbody;
+struct Collision;
 
 class Solider final : public Component, public IPoolObjectBase {
 public:
@@ -22,6 +26,9 @@ public:
     static constexpr float kDespawnDelay = 2.0f;
     // A soldier higher than this (local y) stands on a stack and does not run.
     static constexpr float kGroundHeight = 1.0f;
+    static constexpr const char* kWinWallTag = "WinWall";
+    static constexpr const char* kStartMovingParameter = "StartMoving";
+    static constexpr const char* kDieState = "die";
 
     // Its row; also the key of the stack it stands on.
     int HorizontalNum = 0;
@@ -30,7 +37,11 @@ public:
     bool isDead = false;
     Ref<GunController> gun;
     Ref<Rigidbody> rb;
+    Ref<Animator> anim;
+    Material deadMaterial;
+    // Seconds since death, counted while dead and active.
     float DespawnTimer = 0.0f;
+    // The equipment shown per level; exactly one is shown at a time.
     std::vector<Ref<GameObject>> levelItems;
 
     int soliderLevel() const { return _soliderLevel; }
@@ -55,8 +66,11 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    void OnCollisionEnter(const Collision& collision) override;
 
 private:
+    Material aliveMaterial;
+    Ref<Renderer> render;
     int _soliderLevel = 0;
 };
 

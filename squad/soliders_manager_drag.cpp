@@ -4,14 +4,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/level_manager.h"
 #include "platform/input.h"
 #include "platform/time.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
 #include "squad/soliders_manager.h"
+#include "ui/ui_manager.h"
 
 namespace ss {
 
 void SolidersManager::Update() {
-    // The win sequence owns the squad; the level flow is not in yet to ask.
+    // The win sequence owns the squad.
+    if (LevelManager::instance != nullptr && LevelManager::instance->gameSuccess) return;
     const Input& in = input();
     const glm::vec2 pointer = in.pointerPosition();
     if (in.GetPointerDown()) {
@@ -38,8 +43,17 @@ void SolidersManager::Update() {
     if (in.GetPointerUp()) isDown = false;
 }
 
-void SolidersManager::TweenSlider(float /*by*/) {
-    // The squad slider belongs to the HUD, which is not in yet.
+void SolidersManager::TweenSlider(float by) {
+    // The slider is the HUD's; a scene without one still steers.
+    Slider* slider = UIManager::instance != nullptr ? UIManager::instance->slider.Get() : nullptr;
+    if (slider == nullptr) return;
+    const float from = slider->value();
+    Ref<Slider> target(slider);
+    world().Service<Tweens>().Value(slider, from, from + by, kSliderTweenDuration,
+                                    [target](float value) {
+                                        if (Slider* s = target.Get()) s->value(value);
+                                    },
+                                    Ease::Linear);
 }
 
 void SolidersManager::RightStep() {

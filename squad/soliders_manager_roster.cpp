@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "level/level_manager.h"
+#include "platform/animation.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "squad/solider.h"
@@ -132,12 +135,30 @@ void SolidersManager::RemoveSolider(Solider* solider) {
     if (RemoveFromStack(midHorRightDict, r, *solider)) UpdateMidPos();
     solider->isDead = true;
     solider->ChangeMaterialToDie();
-    // Gravity on and the "die" animation arrive with physics and animation.
+    if (Rigidbody* body = solider->rb.Get()) body->useGravity(true);
+    if (Animator* anim = solider->anim.Get()) anim->Play(Solider::kDieState);
     solider->transform().SetParent(nullptr, true);
 }
 
 void SolidersManager::GoToWinPoint() {
-    // Moves each soldier to its column at the end point once the level flow is in.
+    const LevelManager* level = LevelManager::instance;
+    const Transform* endPoint = level != nullptr ? level->endPoint.Get() : nullptr;
+    const Transform* left = !leftPoints.empty() ? leftPoints[0].Get() : nullptr;
+    const Transform* right = !rightPoints.empty() ? rightPoints[0].Get() : nullptr;
+    if (endPoint == nullptr || left == nullptr || right == nullptr) {
+        log().Error("SolidersManager.GoToWinPoint: needs the level's endPoint and point 0 of both sides");
+        return;
+    }
+    const float z = endPoint->position().z;
+    const float baseY = left->position().y;
+    Tweens& tweens = world().Service<Tweens>();
+    for (size_t i = 0; i < allSoliders.size(); ++i) {
+        Solider* solider = allSoliders[i].Get();
+        if (solider == nullptr) continue;
+        const float x = (i % 2 == 1 ? right : left)->position().x;
+        const float y = baseY + soliderHeight * static_cast<float>(i / 2);
+        tweens.Move(solider->transform(), glm::vec3(x, y, z), kWinMoveDuration);
+    }
 }
 
 void SolidersManager::DropDestroyedSoliders() {

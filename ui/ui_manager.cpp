@@ -27,6 +27,7 @@ void UIManager::VisitFields(FieldVisitor& v) {
     v("StartCanvas", StartCanvas);
     v("UpgradeCanvas", UpgradeCanvas);
     v("SliderCanvas", SliderCanvas);
+    v("slider", slider);
 }
 
 void UIManager::Awake() {

@@ -15,6 +15,7 @@
 namespace ss {
 
 class GameObject;
+class Slider;
 class Text;
 
 class UIManager final : public Component {
@@ -34,6 +35,8 @@ public:
     Ref<GameObject> StartCanvas;
     Ref<GameObject> UpgradeCanvas;
     Ref<GameObject> SliderCanvas;
+    // The squad slider: the drag moves it one unit per step (SolidersManager).
+    Ref<Slider> slider;
 
     // Every level label reads "Level " followed by the level manager's level + 1.
     void UpdateLevelText();

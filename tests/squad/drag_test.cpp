@@ -2,6 +2,8 @@
 // frame's movement only, and SlideSoliders' whole-squad moves at 0, 6 and -6.
 #include <gtest/gtest.h>
 
+#include "level/level_manager.h"
+#include "platform/ui.h"
 #include "squad_test_util.h"
 
 namespace ss::test {
@@ -137,6 +139,41 @@ TEST_F(SlideValueTest, OnlyOrdinaryValuesAreRememberedAndARepeatDoesNothing) {
     manager().SlideSoliders(6.0f);  // an end value is not remembered ...
     manager().SlideSoliders(2.5f);  // ... so this is one unit from 1.5
     EXPECT_EQ(manager().CheckMidTopCount(), 4);
+}
+
+}  // namespace
+}  // namespace ss::test
+
+namespace ss::test {
+namespace {
+
+using SliderDragTest = DragTest;
+
+TEST_F(SliderDragTest, EachStepMovesTheSquadSliderOneUnitInATenthOfASecond) {
+    Lay(scene, "Lg0=0 1 2 3 4");
+    Slider& slider = *scene.ui->slider;
+    Down(100.0f);
+    MoveTo(105.0f);
+    MoveTo(110.0f);  // a right step
+    EXPECT_EQ(manager().CheckMidTopCount(), 1);
+    StepSeconds(0.05);
+    EXPECT_NEAR(slider.value(), 0.5f, 0.2f) << "linear, half-way";
+    StepSeconds(0.05);
+    EXPECT_FLOAT_EQ(slider.value(), 1.0f);
+    MoveTo(100.0f);  // still held: a left step when the next sample falls
+    MoveTo(90.0f);
+    MoveTo(80.0f);
+    StepSeconds(0.2);
+    EXPECT_FLOAT_EQ(slider.value(), 0.0f) << "even when the step changes nothing";
+}
+
+TEST_F(SliderDragTest, AWonLevelIgnoresTheDrag) {
+    Lay(scene, "Lg0=0 1 2 3 4");
+    scene.level->gameSuccess = true;
+    Down(100.0f);
+    MoveTo(105.0f);
+    MoveTo(110.0f);
+    EXPECT_EQ(Describe(scene), "Lg0=0 1 2 3 4");
 }
 
 }  // namespace

@@ -25,8 +25,12 @@ inline constexpr CaseIndexName CaseIndex{};
 
 class SquadTest : public WorldFixture {
 protected:
-    explicit SquadTest(const SquadSceneOptions& options = {}) : scene(world, options) {
+    explicit SquadTest(SquadSceneOptions options = {}) : scene(world, WithLevelAndHud(options)) {
         Step();  // the manager's first frame builds its points
+    }
+    static SquadSceneOptions WithLevelAndHud(SquadSceneOptions options) {
+        options.withLevelAndHud = true;
+        return options;
     }
     SquadScene scene;
     SolidersManager& manager() { return *scene.manager; }

@@ -6,7 +6,12 @@
 
 #include "combat/gun_controller.h"
 #include "engine/runtime.h"
+#include "level/level_manager.h"
 #include "level/register_game_components.h"
+#include "platform/animation.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 #include "platform/settings.h"
 #include "platform/tween.h"
 #include "pool/object_pool_manager.h"
@@ -17,6 +22,7 @@ namespace {
 
 constexpr int kGunLevels = 4;
 constexpr int kLevelItems = 6;
+constexpr int kSoliderLayer = 9;
 
 const char* SideName(SquadSide side) { return side == SquadSide::Left ? "left" : "right"; }
 
@@ -41,16 +47,58 @@ SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
     world.CreateObject("ObjectPoolManager")->AddComponent<ObjectPoolManager>();
     world.Service<Settings>().SetInt(SolidersManager::SoliderCountKey, options.createSoliderCount);
 
+    // Soldiers stand close and in stacks: their layer does not touch itself, as in the game.
+    PhysicsSettings physics = world.Service<Physics>().settings();
+    physics.IgnoreLayerCollision(kSoliderLayer, kSoliderLayer);
+    world.Service<Physics>().settings(physics);
     GameObject* root = world.CreateTemplate("Solider");
     root->tag("Solider");
+    root->layer(kSoliderLayer);
     GameObject* gunObject = world.CreateObject("Gun", &root->transform());
     gunObject->AddComponent<GunController>();
     for (int i = 0; i < kGunLevels; ++i) world.CreateObject("GunLevel" + std::to_string(i), &gunObject->transform());
+    Rigidbody* body = root->AddComponent<Rigidbody>();
+    body->useGravity(false);
+    body->freezeRotation(true);
+    auto* capsule = root->AddComponent<CapsuleCollider>();
+    capsule->radius(0.2f);
+    capsule->height(1.0f);
+    capsule->center({0.0f, 0.5f, 0.0f});
+    MaterialLibrary& materials = Graphics::Of(world).materials();
+    aliveMaterial = materials.Create("SoliderAlive", {0.2f, 0.5f, 1.0f, 1.0f});
+    deadMaterial = materials.Create("SoliderDead", {0.3f, 0.3f, 0.3f, 1.0f});
+    Material itemMaterial = materials.Create("Item", {0.8f, 0.7f, 0.1f, 1.0f});
+    GameObject* figure = world.CreateObject("Body", &root->transform());
+    figure->AddComponent<SkinnedMeshRenderer>()->sharedMaterial(aliveMaterial);
+    auto* animator = root->AddComponent<Animator>();
+    animator->parameters().push_back({Solider::kStartMovingParameter, false});
+    animator->states().push_back({"idle", AnimPose::Idle, 1.0f});
+    animator->states().push_back({"run", AnimPose::Run, 1.0f});
+    animator->states().push_back({Solider::kDieState, AnimPose::Die, 1.0f});
+    animator->transitions().push_back({"idle", "run", Solider::kStartMovingParameter, true});
+    animator->transitions().push_back({"run", "idle", Solider::kStartMovingParameter, false});
     auto* solider = root->AddComponent<Solider>();
+    solider->deadMaterial = deadMaterial;
     for (int i = 0; i < kLevelItems; ++i) {
-        solider->levelItems.emplace_back(world.CreateObject("Item" + std::to_string(i), &root->transform()));
+        GameObject* item = world.CreateObject("Item" + std::to_string(i), &root->transform());
+        GameObject* piece = world.CreateObject("Piece", &item->transform());
+        piece->AddComponent<MeshRenderer>()->sharedMaterial(itemMaterial);
+        solider->levelItems.emplace_back(item);
     }
     soliderTemplate = world.FindTemplate("Solider");
+
+    if (options.withLevelAndHud) {
+        GameObject* levelObject = world.CreateObject("LevelManager");
+        level = levelObject->AddComponent<LevelManager>();
+        level->endPoint = &world.CreateObject("EndPoint")->transform();
+        level->endPoint->position({0.0f, 0.0f, 100.0f});
+        GameObject* uiObject = world.CreateObject("UIManager");
+        ui = uiObject->AddComponent<UIManager>();
+        Slider* squadSlider = world.CreateObject("Slider", &uiObject->transform())->AddComponent<Slider>();
+        squadSlider->minValue(-100.0f);
+        squadSlider->maxValue(100.0f);
+        ui->slider = squadSlider;
+    }
 
     GameObject* carrierObject = world.CreateObject("SolidersParent");
     carrier = carrierObject->AddComponent<SolidersParent>();

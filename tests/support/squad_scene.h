@@ -13,6 +13,11 @@
 #include "squad/solider.h"
 #include "squad/soliders_manager.h"
 #include "squad/soliders_parent.h"
+#include "ui/ui_manager.h"
+
+namespace ss {
+class LevelManager;
+}
 
 namespace ss::test {
 
@@ -27,6 +32,9 @@ struct SquadSceneOptions {
     float soliderHeight = 1.2f;
     float intervalZ = 1.5f;
     float pointSpacing = 0.6f;
+    // A level manager (run flags, an end point at z 100, no maps) and a UI manager with
+    // the squad slider; off for callers that bring their own.
+    bool withLevelAndHud = false;
 };
 
 class SquadScene {
@@ -36,7 +44,13 @@ public:
     World& world;
     SolidersManager* manager = nullptr;
     SolidersParent* carrier = nullptr;
+    // With withLevelAndHud: the run flags and the end point (no map is shown), and the UI
+    // manager holding the squad slider, ranged -100 to 100. Null otherwise.
+    LevelManager* level = nullptr;
+    UIManager* ui = nullptr;
     ObjectTemplate soliderTemplate;
+    Material aliveMaterial;
+    Material deadMaterial;
 
     // A new soldier clone under the carrier, reset as the pool would reset it, in no bucket.
     Solider* NewSolider();
