@@ -63,9 +63,18 @@ struct Scene {
             const float z = 2.0f + static_cast<float>(i) * 0.5f;
             o->transform().position({x, 1.0f, z});
             switch (i % 5) {
-                case 0: o->layer(10); o->AddComponent<BoxCollider>()->size({1, 2, 0.2f}); break;
-                case 1: o->layer(11); o->AddComponent<CapsuleCollider>()->radius(0.4f); break;
-                case 2: o->layer(12); o->AddComponent<BoxCollider>()->size({0.8f, 0.8f, 0.8f}); break;
+                case 0:
+                    o->layer(10);
+                    o->AddComponent<BoxCollider>()->size({1, 2, 0.2f});
+                    break;
+                case 1:
+                    o->layer(11);
+                    o->AddComponent<CapsuleCollider>()->radius(0.4f);
+                    break;
+                case 2:
+                    o->layer(12);
+                    o->AddComponent<BoxCollider>()->size({0.8f, 0.8f, 0.8f});
+                    break;
                 case 3: {
                     o->layer(2);
                     auto* gate = o->AddComponent<BoxCollider>();
@@ -73,7 +82,10 @@ struct Scene {
                     gate->isTrigger(true);
                     break;
                 }
-                default: o->layer(0); o->AddComponent<SphereCollider>()->radius(0.3f); break;
+                default:
+                    o->layer(0);
+                    o->AddComponent<SphereCollider>()->radius(0.3f);
+                    break;
             }
         }
     }
@@ -135,7 +147,8 @@ struct Scene {
 
     void CollectRaw() {
         btCollisionObjectArray& objects = physics->bulletWorld().getCollisionObjectArray();
-        const btTransform carrierPose = Pose(carrier->transform().position(), carrier->transform().rotation());
+        const btTransform carrierPose =
+            Pose(carrier->transform().position(), carrier->transform().rotation());
         for (int i = 0; i < objects.size(); ++i) {
             btRigidBody* rb = btRigidBody::upcast(objects[i]);
             if (rb == nullptr || rb->isStaticObject()) continue;
@@ -168,7 +181,8 @@ struct Scene {
         }
         if (++steps % 50 == 0) {
             for (size_t i = 0; i < fallingRaw.size(); ++i) {
-                fallingRaw[i]->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(FallStart(i))));
+                fallingRaw[i]->setWorldTransform(
+                    btTransform(btQuaternion::getIdentity(), ToBt(FallStart(i))));
                 fallingRaw[i]->setLinearVelocity(btVector3(0, 0, 0));
                 fallingRaw[i]->activate(true);
             }
@@ -198,7 +212,9 @@ void BM_RaysOurs(benchmark::State& state) {
         for (size_t i = 0; i < count; ++i) {
             RaycastHit hit;
             hits += physics.Raycast(scene.rays[i].origin, scene.rays[i].direction, kRayLength,
-                                           kFlightMask, hit) ? 1 : 0;
+                                    kFlightMask, hit)
+                        ? 1
+                        : 0;
             benchmark::DoNotOptimize(hit);
         }
     }
@@ -218,7 +234,8 @@ void BM_RaysRaw(benchmark::State& state) {
             btCollisionWorld::ClosestRayResultCallback ray(from, to);
             ray.m_collisionFilterGroup = -1;
             ray.m_collisionFilterMask = static_cast<int>(kFlightMask);
-            if (state.range(1) != 0) ray.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+            if (state.range(1) != 0)
+                ray.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
             bullet.rayTest(from, to, ray);
             hits += ray.hasHit() ? 1 : 0;
             benchmark::DoNotOptimize(ray.m_closestHitFraction);
@@ -250,7 +267,12 @@ void BM_StepRaw(benchmark::State& state) {
 
 // Raw rays: second argument 0 = Bullet's default sub-simplex cast, 1 = the GJK cast we use.
 BENCHMARK(BM_RaysOurs)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RaysRaw)->Args({2000, 1})->Args({5000, 1})->Args({2000, 0})->Args({5000, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaysRaw)
+    ->Args({2000, 1})
+    ->Args({5000, 1})
+    ->Args({2000, 0})
+    ->Args({5000, 0})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepRaw)->Unit(benchmark::kMicrosecond);
 

@@ -42,9 +42,13 @@ public:
     }
 };
 
-glm::vec3 AbsScale(const Transform& node) { return glm::abs(node.lossyScale()); }
+glm::vec3 AbsScale(const Transform& node) {
+    return glm::abs(node.lossyScale());
+}
 
-btTransform NodePose(const Transform& node) { return Pose(node.position(), node.rotation()); }
+btTransform NodePose(const Transform& node) {
+    return Pose(node.position(), node.rotation());
+}
 
 // The collider's own pose in the world: its node's pose moved by the scaled centre.
 btTransform ColliderPose(const ColliderState& c) {
@@ -78,7 +82,9 @@ bool PhysicsSettings::LayersTouch(int a, int b) const {
     return (layerCollisionMasks[static_cast<size_t>(a)] & LayerBit(b)) != 0;
 }
 
-GameObject& Collision::gameObject() const { return collider->gameObject(); }
+GameObject& Collision::gameObject() const {
+    return collider->gameObject();
+}
 
 // ---- the service -------------------------------------------------------------------------
 
@@ -95,6 +101,10 @@ BulletPhysics::BulletPhysics(World& world, const PhysicsSettings& settings)
     // Static colliders move only when their node does; the sync updates their bounds.
     dynamics_->setForceUpdateAllAabbs(false);
     dynamics_->setGravity(ToBt(settings_.gravity));
+    // Overlaps are pushed apart by position only: a soldier carried with gravity off would
+    // otherwise keep the push-out as velocity and float away from its place.
+    dynamics_->getSolverInfo().m_splitImpulse = 1;
+    dynamics_->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     queryObject_.setCollisionShape(&querySphere_);
     touching_.reserve(256);
     wasTouching_.reserve(256);
@@ -203,17 +213,17 @@ void BulletPhysics::BodyLive(Rigidbody& rigidbody, bool live) {
         liveBodies_.push_back(&b);
         MarkDirty(b);
         // Colliders below that woke before this body belong to it now.
-        std::vector<Collider*> found;
-        rigidbody.gameObject().GetComponentsInChildren(found);
-        for (Collider* collider : found) {
+        scratchColliders_.clear();
+        rigidbody.gameObject().GetComponentsInChildren(scratchColliders_);
+        for (Collider* collider : scratchColliders_) {
             if (collider->state_ != nullptr && collider->state_->live) Rehome(*collider->state_);
         }
         return;
     }
     RemoveBody(b);
     std::erase(liveBodies_, &b);
-    const std::vector<ColliderState*> members = b.colliders;
-    for (ColliderState* c : members) Rehome(*c);
+    scratchStates_.assign(b.colliders.begin(), b.colliders.end());
+    for (ColliderState* c : scratchStates_) Rehome(*c);
 }
 
 void BulletPhysics::BodyDestroyed(Rigidbody& rigidbody) {
@@ -230,7 +240,8 @@ void BulletPhysics::Rehome(ColliderState& c) {
 }
 
 void BulletPhysics::SetHome(ColliderState& c, BodyState* home) {
-    const bool member = c.home != nullptr || std::find(statics_.begin(), statics_.end(), &c) != statics_.end();
+    const bool member =
+        c.home != nullptr || std::find(statics_.begin(), statics_.end(), &c) != statics_.end();
     if (member && c.home == home) return;
     if (c.home != nullptr) {
         std::erase(c.home->colliders, &c);
@@ -334,7 +345,8 @@ bool BulletPhysics::BuildShape(ColliderState& c) {
 LayerMask BulletPhysics::TouchMask(LayerMask layers) const {
     LayerMask mask = 0;
     for (int i = 0; i < kLayerCount; ++i) {
-        if ((layers & LayerBit(i)) != 0) mask |= settings_.layerCollisionMasks[static_cast<size_t>(i)];
+        if ((layers & LayerBit(i)) != 0)
+            mask |= settings_.layerCollisionMasks[static_cast<size_t>(i)];
     }
     return mask;
 }
@@ -428,8 +440,8 @@ void BulletPhysics::RebuildBody(BodyState& b) {
     }
     btRigidBody& rb = *b.rb;
     rb.setCollisionShape(shape);
-    int flags = rb.getCollisionFlags() &
-                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     rb.setCollisionFlags(flags);

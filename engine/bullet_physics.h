@@ -32,9 +32,9 @@ struct BodyState;
 // What Bullet's user pointer names: enough to decide pair filtering without a lookup.
 struct PhysicsObject {
     enum class Kind { Collider, Body } kind;
-    LayerMask group = 0;     // the layers of this Bullet object
-    LayerMask mask = 0;      // the layers it touches
-    bool trigger = false;    // no contact response
+    LayerMask group = 0;        // the layers of this Bullet object
+    LayerMask mask = 0;         // the layers it touches
+    bool trigger = false;       // no contact response
     BodyState* body = nullptr;  // the owning body (itself for a body)
     explicit PhysicsObject(Kind k) : kind(k) {}
 };
@@ -53,18 +53,18 @@ struct ColliderState : PhysicsObject {
     ColliderState() : PhysicsObject(Kind::Collider) {}
     Collider* collider = nullptr;
     BulletPhysics* physics = nullptr;
-    uint32_t serial = 0;  // never reused: names the collider in contact pairs
-    bool live = false;    // enabled on an active object
+    uint32_t serial = 0;        // never reused: names the collider in contact pairs
+    bool live = false;          // enabled on an active object
     BodyState* home = nullptr;  // the body it belongs to; null when static
     ShapeKey built;
     std::unique_ptr<btCollisionShape> shape;
     // Static colliders and followers: their own Bullet object.
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
-    int childIndex = -1;        // position in the home body's compound, if any
-    btTransform offset;         // pose relative to the home body (compound child, follower)
-    glm::mat4 nodeMatrix{0.0f}; // the node's world matrix at the last sync
-    uint32_t queryStamp = 0;    // the last overlap query that reported it
+    int childIndex = -1;         // position in the home body's compound, if any
+    btTransform offset;          // pose relative to the home body (compound child, follower)
+    glm::mat4 nodeMatrix{0.0f};  // the node's world matrix at the last sync
+    uint32_t queryStamp = 0;     // the last overlap query that reported it
 };
 
 struct BodyState : PhysicsObject {
@@ -187,9 +187,11 @@ private:
     std::vector<detail::BodyState*> liveBodies_;
     std::vector<detail::BodyState*> dirtyBodies_;
     std::vector<detail::ColliderState*> dirtyStatics_;
-    std::vector<Pair> touching_;      // this step's touching pairs, sorted by key
-    std::vector<Pair> wasTouching_;   // the previous step's
+    std::vector<Pair> touching_;     // this step's touching pairs, sorted by key
+    std::vector<Pair> wasTouching_;  // the previous step's
     std::vector<Event> events_;
+    std::vector<Collider*> scratchColliders_;
+    std::vector<detail::ColliderState*> scratchStates_;
 };
 
 // Installs the physics service and its stage hook; registers the component types.

@@ -53,7 +53,9 @@ void Rigidbody::angularVelocity(glm::vec3 value) {
     }
 }
 
-void Rigidbody::useGravity(bool value) { useGravity_ = value; }
+void Rigidbody::useGravity(bool value) {
+    useGravity_ = value;
+}
 
 void Rigidbody::isKinematic(bool value) {
     if (isKinematic_ == value) return;
@@ -73,7 +75,9 @@ void Rigidbody::mass(float value) {
     mass_ = value;
 }
 
-void Rigidbody::freezeRotation(bool value) { freezeRotation_ = value; }
+void Rigidbody::freezeRotation(bool value) {
+    freezeRotation_ = value;
+}
 
 void Rigidbody::AddForce(glm::vec3 force) {
     if (isKinematic_) return;
@@ -142,7 +146,8 @@ void Collider::center(glm::vec3 value) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (state_ != nullptr && state_->live) return state_->home != nullptr ? state_->home->rigidbody : nullptr;
+    if (state_ != nullptr && state_->live)
+        return state_->home != nullptr ? state_->home->rigidbody : nullptr;
     return gameObject().GetComponentInParent<Rigidbody>();
 }
 

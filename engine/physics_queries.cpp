@@ -53,15 +53,17 @@ public:
         return info != nullptr && Admits(*info, mask_, triggers_);
     }
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
         const int part = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderState* c = ResolvePart(r.m_collisionObject, part);
         if (c == nullptr || !Admits(*c, mask_, triggers_)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         hit = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 
@@ -83,7 +85,8 @@ public:
         closest.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         const btVector3 dir = (to - from).normalized();
         for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
         }
         m_lambda_max = dir.dot(to - from);
@@ -123,7 +126,8 @@ private:
         btVector3 normal;
         if (!btRayAabb(from, inverse * to_, -half, half, fraction, normal)) return;
         // btRayAabb's normal points into the box; ours faces the ray.
-        btCollisionWorld::LocalRayResult result(&object, nullptr, pose.getBasis() * -normal, fraction);
+        btCollisionWorld::LocalRayResult result(&object, nullptr, pose.getBasis() * -normal,
+                                                fraction);
         closest.addSingleResult(result, true);
     }
 
@@ -202,7 +206,8 @@ size_t BulletPhysics::OverlapSphere(glm::vec3 center, float radius, LayerMask ma
     Flush();
     querySphere_.setUnscaledRadius(std::max(radius, 1e-6f));
     queryObject_.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    SphereContacts contacts(queryObject_, mask, SeesTriggers(triggers, settings_), ++queryStamp_, out);
+    SphereContacts contacts(queryObject_, mask, SeesTriggers(triggers, settings_), ++queryStamp_,
+                            out);
     dynamics_->contactTest(&queryObject_, contacts);
     return out.size();
 }

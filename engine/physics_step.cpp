@@ -101,10 +101,10 @@ void BulletPhysics::SyncBody(BodyState& b) {
         if (cm == c->nodeMatrix) continue;
         if (&col.transform() != &node) {
             // A collider on a child node: rebuild only if it moved against the body.
-            const btTransform offset = Pose(node.position(), node.rotation()).inverse() *
-                                       Pose(col.transform().position(), col.transform().rotation()) *
-                                       btTransform(btQuaternion::getIdentity(),
-                                                   ToBt(k.center * k.scale));
+            const btTransform offset =
+                Pose(node.position(), node.rotation()).inverse() *
+                Pose(col.transform().position(), col.transform().rotation()) *
+                btTransform(btQuaternion::getIdentity(), ToBt(k.center * k.scale));
             if (!SamePose(offset, c->offset)) {
                 MarkDirty(b);
                 return;
@@ -143,7 +143,8 @@ void BulletPhysics::SyncStatic(ColliderState& c) {
         return;
     }
     const glm::vec3 offset = col.transform().rotation() * (k.center * k.scale);
-    c.object->setWorldTransform(Pose(col.transform().position() + offset, col.transform().rotation()));
+    c.object->setWorldTransform(
+        Pose(col.transform().position() + offset, col.transform().rotation()));
     dynamics_->updateSingleAabb(c.object.get());
     c.nodeMatrix = m;
 }
@@ -182,7 +183,8 @@ void BulletPhysics::GatherContacts() {
         if (points == 0) continue;
         int deepest = 0;
         for (int p = 1; p < points; ++p) {
-            if (m->getContactPoint(p).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = p;
+            if (m->getContactPoint(p).getDistance() < m->getContactPoint(deepest).getDistance())
+                deepest = p;
         }
         const btManifoldPoint& pt = m->getContactPoint(deepest);
         ColliderState* a = ResolvePart(m->getBody0(), pt.m_index0);
@@ -258,7 +260,8 @@ void BulletPhysics::Deliver() {
             if (self == nullptr || other == nullptr) continue;
             if (e.trigger) {
                 DeliverToSide(*self, [&](Component& c) {
-                    if (Collider* o = (side == 0 ? e.b : e.a).Get()) ComponentHooks::TriggerEnter(c, *o);
+                    if (Collider* o = (side == 0 ? e.b : e.a).Get())
+                        ComponentHooks::TriggerEnter(c, *o);
                 });
                 continue;
             }
@@ -267,11 +270,14 @@ void BulletPhysics::Deliver() {
             contact.rigidbody = other->attachedRigidbody();
             contact.point = e.point;
             contact.normal = side == 0 ? e.normalOnB : -e.normalOnB;
-            const glm::vec3 vSelf = self->state_ != nullptr ? VelocityOf(*self->state_) : glm::vec3(0.0f);
-            const glm::vec3 vOther = other->state_ != nullptr ? VelocityOf(*other->state_) : glm::vec3(0.0f);
+            const glm::vec3 vSelf =
+                self->state_ != nullptr ? VelocityOf(*self->state_) : glm::vec3(0.0f);
+            const glm::vec3 vOther =
+                other->state_ != nullptr ? VelocityOf(*other->state_) : glm::vec3(0.0f);
             contact.relativeVelocity = vOther - vSelf;
             DeliverToSide(*self, [&](Component& c) {
-                if ((side == 0 ? e.b : e.a).Get() != nullptr) ComponentHooks::CollisionEnter(c, contact);
+                if ((side == 0 ? e.b : e.a).Get() != nullptr)
+                    ComponentHooks::CollisionEnter(c, contact);
             });
         }
     }

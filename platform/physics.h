@@ -13,20 +13,22 @@
 // collider was enabled), not moves made by code since then.
 //
 // Colliders belong to the nearest Rigidbody on their object or above it; a collider with
-// none is static. A collider's layer is its object's layer (0..31). Two colliders touch
-// only when the layer collision matrix lets their layers touch, both are enabled and both
-// objects are active in the hierarchy. Inactive objects and disabled colliders neither
-// touch nor answer queries.
+// none is static (a disabled Rigidbody counts as none). A collider's layer is its object's layer
+// (0..31). Two colliders touch only when the layer collision matrix lets their layers touch, both
+// are enabled and both objects are active in the hierarchy. Inactive objects and disabled colliders
+// neither touch nor answer queries.
 //
 // Contacts (delivered after the step in which they began, once per begin, to every
-// component of both objects, and of both bodies' objects where those differ):
+// component of both objects, disabled ones too, and of both bodies' objects where those
+// differ):
 //   OnTriggerEnter(other)      one of the two is a trigger and at least one has a body;
 //   OnCollisionEnter(contact)  neither is a trigger and at least one body is not kinematic.
 // A contact that ends (the colliders part, one is disabled or its object deactivated)
 // may begin again later and is delivered again.
 //
-// Force is applied over the next step (velocity += force * step / mass); an impulse
-// changes the velocity at once (velocity += impulse / mass).
+// Overlaps are pushed apart by position, not velocity: a body with gravity off stays at
+// rest after it is pushed out. Force is applied over the next step (velocity += force * step /
+// mass); an impulse changes the velocity at once (velocity += impulse / mass).
 #pragma once
 
 #include <array>
@@ -48,7 +50,9 @@ inline constexpr int kLayerCount = 32;
 // A set of physics layers: bit i stands for layer i.
 using LayerMask = uint32_t;
 inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
-constexpr LayerMask LayerBit(int layer) { return LayerMask{1} << layer; }
+constexpr LayerMask LayerBit(int layer) {
+    return LayerMask{1} << layer;
+}
 
 // Project-wide physics settings, filled by the content loader from the scene file.
 struct PhysicsSettings {
@@ -77,10 +81,10 @@ class Collider;
 
 // One physical contact as seen by one of its two objects.
 struct Collision {
-    Collider* collider = nullptr;    // the other collider
-    Rigidbody* rigidbody = nullptr;  // the other collider's body; null for a static one
-    glm::vec3 point{0.0f};           // a contact point in world space
-    glm::vec3 normal{0.0f};          // world-space contact normal, pointing toward the receiver
+    Collider* collider = nullptr;      // the other collider
+    Rigidbody* rigidbody = nullptr;    // the other collider's body; null for a static one
+    glm::vec3 point{0.0f};             // a contact point in world space
+    glm::vec3 normal{0.0f};            // world-space contact normal, pointing toward the receiver
     glm::vec3 relativeVelocity{0.0f};  // the other's velocity minus the receiver's
 
     GameObject& gameObject() const;  // the other collider's object
@@ -107,9 +111,8 @@ public:
     // The closest collider on a layer in `mask` that the ray from origin along direction
     // (normalised here) meets within maxDistance. False, and `hit` untouched, on a miss or
     // a zero direction. Colliders that contain the origin are not hit.
-    virtual bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                         LayerMask mask, RaycastHit& hit,
-                         QueryTriggers triggers = QueryTriggers::UseSettings) = 0;
+    virtual bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
+                         RaycastHit& hit, QueryTriggers triggers = QueryTriggers::UseSettings) = 0;
     // Clears `out`, then adds every collider on a layer in `mask` that touches the sphere
     // or lies inside it, each once. Returns how many.
     virtual size_t OverlapSphere(glm::vec3 center, float radius, LayerMask mask,
@@ -172,9 +175,9 @@ private:
     bool useGravity_ = true;
     bool isKinematic_ = false;
     bool freezeRotation_ = false;
-    glm::vec3 velocity_{0.0f};         // used while the body is not simulated
-    glm::vec3 angularVelocity_{0.0f};  // likewise
-    glm::vec3 pendingForce_{0.0f};     // forces added while not simulated
+    glm::vec3 velocity_{0.0f};            // used while the body is not simulated
+    glm::vec3 angularVelocity_{0.0f};     // likewise
+    glm::vec3 pendingForce_{0.0f};        // forces added while not simulated
     detail::BodyState* state_ = nullptr;  // owned by the physics service
 };
 

@@ -55,7 +55,7 @@ TEST_F(BodyTest, ForceActsOverOneStepAndImpulseAtOnce) {
 TEST_F(BodyTest, ForceAndImpulseOnABodyNotYetSimulatedStillCount) {
     GameObject* coin = Ball("coin", {0, 0, 0}, 0.2f);
     Rigidbody* rb = Body(coin);
-    rb->AddForce({0, 0, 50});   // a coin pushed right after it is dropped
+    rb->AddForce({0, 0, 50});  // a coin pushed right after it is dropped
     rb->AddImpulse({1, 0, 0});
     StepSeconds(Time::kFixedDeltaTime);
     EXPECT_NEAR(rb->velocity().z, 50.0f * Time::kFixedDeltaTime, 1e-4f);
@@ -97,10 +97,27 @@ TEST_F(BodyTest, ABodyAtRestUnderAMovingParentStaysWithTheParent) {
         Step();
     }
     EXPECT_NEAR(carrier->transform().position().z, 10.0f, 1e-3f);
-    EXPECT_NEAR(glm::length(soldier->transform().localPosition() - glm::vec3(1.5f, 0.0f, 0.5f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(soldier->transform().localPosition() - glm::vec3(1.5f, 0.0f, 0.5f)),
+                0.0f, 1e-5f);
     RaycastHit hit;
     ASSERT_TRUE(physics->Raycast({1.5f, 0.0f, 0.0f}, {0, 0, 1}, 20.0f, kAllLayers, hit));
     EXPECT_NEAR(hit.point.z, 10.5f - 0.3f, 0.05f);
+}
+
+// Pushing overlaps apart must not leave velocity behind, or it floats off for good.
+TEST_F(BodyTest, ABodySunkIntoTheGroundWithGravityOffIsPushedOutAndStays) {
+    Box("ground", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* soldier = world.CreateObject("soldier");
+    soldier->transform().position({0, 0.85f, 0});  // 5 cm into the ground
+    auto* capsule = soldier->AddComponent<CapsuleCollider>();
+    capsule->radius(0.3f);
+    capsule->height(1.8f);
+    Rigidbody* rb = Body(soldier);
+    StepSeconds(1.0);
+    EXPECT_NEAR(soldier->transform().position().y, 0.9f, 0.005f);
+    EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-3f);
+    StepSeconds(2.0);
+    EXPECT_NEAR(soldier->transform().position().y, 0.9f, 0.005f);
 }
 
 TEST_F(BodyTest, KinematicOffAndOnAgainLeavesABodyAtRest) {
@@ -145,8 +162,8 @@ TEST_F(BodyTest, NonPositiveMassIsRefusedWithAMessage) {
     rb->mass(3.0f);
     rb->mass(0.0f);
     EXPECT_EQ(rb->mass(), 3.0f);
-    EXPECT_TRUE(logs.Contains(LogLevel::Error,
-                              "Rigidbody on \"crate\": mass 0.000000 is not positive; kept 3.000000"));
+    EXPECT_TRUE(logs.Contains(
+        LogLevel::Error, "Rigidbody on \"crate\": mass 0.000000 is not positive; kept 3.000000"));
 }
 
 TEST_F(BodyTest, DesignerValuesSurviveCloningAndTypesAreRegistered) {

@@ -43,7 +43,8 @@ TEST_F(ContactTest, CarriedBodyIntoAStaticBoxBeginsOneCollision) {
     EXPECT_EQ(soldierLog->collisions, 1);
     EXPECT_EQ(obstacleLog->collisions, 1);
     EXPECT_EQ(soldierLog->triggers + obstacleLog->triggers, 0);
-    EXPECT_EQ(contacts, (std::vector<std::string>{"soldier:collision:obstacle", "obstacle:collision:soldier"}));
+    EXPECT_EQ(contacts, (std::vector<std::string>{"soldier:collision:obstacle",
+                                                  "obstacle:collision:soldier"}));
     // Each side sees the other: the soldier learns of a static collider, the obstacle of a body.
     EXPECT_EQ(soldierLog->last.rigidbody, nullptr);
     EXPECT_EQ(obstacleLog->last.rigidbody, soldier->GetComponent<Rigidbody>());
@@ -143,7 +144,7 @@ TEST_F(ContactTest, LayersTheMatrixKeepsApartNeverTouch) {
     StepSeconds(1.5);
     EXPECT_EQ(log->collisions, 0);
     EXPECT_LT(soldier->transform().position().y, -3.0f);  // fell through the ground
-    EXPECT_EQ(floorLog->collisions, 1);                     // and landed on the floor
+    EXPECT_EQ(floorLog->collisions, 1);                   // and landed on the floor
     EXPECT_GT(soldier->transform().position().y, -4.6f);
 }
 
@@ -197,7 +198,8 @@ TEST_F(ContactTest, HandlersMayDeactivateOrDestroyDuringDelivery) {
     EXPECT_EQ(soldierLog->triggers, 1);
     EXPECT_EQ(world.FindByPath("victim"), nullptr);
     RaycastHit hit;
-    EXPECT_FALSE(physics->Raycast({10, 0, -2}, {0, 0, 1}, 5.0f, kAllLayers, hit, QueryTriggers::Ignore));
+    EXPECT_FALSE(
+        physics->Raycast({10, 0, -2}, {0, 0, 1}, 5.0f, kAllLayers, hit, QueryTriggers::Ignore));
 }
 
 TEST_F(ContactTest, ABodyLandingOnTheGroundBeginsOnceAndRests) {

@@ -32,7 +32,8 @@ protected:
 
 private:
     void Note(const char* kind, Collider& other) {
-        if (lines != nullptr) lines->push_back(gameObject().name() + ":" + kind + ":" + other.gameObject().name());
+        if (lines != nullptr)
+            lines->push_back(gameObject().name() + ":" + kind + ":" + other.gameObject().name());
     }
 };
 

@@ -40,8 +40,9 @@ TEST_F(QueryTest, RaysMeetEachShapeAtItsSurface) {
         float distance;
     };
     const Case cases[] = {
-        {"sphere", 2.5f}, {"capsule along z", 2.0f}, {"capsule upright", 2.7f},
-        {"turned box", 3.0f - std::sqrt(0.5f)}, {"centred box", 2.5f},
+        {"sphere", 2.5f},          {"capsule along z", 2.0f},
+        {"capsule upright", 2.7f}, {"turned box", 3.0f - std::sqrt(0.5f)},
+        {"centred box", 2.5f},
     };
     // One lane per shape, along +Z from the origin of its lane.
     Ball("sphere", {0, 0, 3}, 0.5f);
@@ -57,7 +58,8 @@ TEST_F(QueryTest, RaysMeetEachShapeAtItsSurface) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         RaycastHit hit;
-        ASSERT_TRUE(physics->Raycast({2.0f * static_cast<float>(i), 0, 0}, {0, 0, 1}, 5.0f, kAllLayers, hit));
+        ASSERT_TRUE(physics->Raycast({2.0f * static_cast<float>(i), 0, 0}, {0, 0, 1}, 5.0f,
+                                     kAllLayers, hit));
         EXPECT_EQ(hit.collider->gameObject().name(), cases[i].name);
         EXPECT_NEAR(hit.distance, cases[i].distance, 0.01f);
     }
@@ -142,7 +144,8 @@ TEST_F(QueryTest, TriggersAnswerQueriesAsTheProjectSettingSays) {
     physics->settings(settings);
     EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
     EXPECT_EQ(physics->OverlapSphere({0, 0, 2}, 0.5f, kFlightMask, found), 0u);
-    EXPECT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit, QueryTriggers::Collide));
+    EXPECT_TRUE(
+        physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit, QueryTriggers::Collide));
 }
 
 // The sniper blast: every collider on layer 10 touching or inside a 1.5 sphere, once each.
