@@ -1,0 +1,43 @@
+# The window under Xvfb (Mesa's software GL): runs the demo scene for a few seconds,
+# holds the mouse button down on the demo's button through a real X event (xdotool), and
+# captures the screen while it is held. Checks the picture is real (size, colours, label
+# and button not blank), the press reached the game (the pressed button is tinted darker
+# than when released), and reports the frames per second.
+source "$(dirname "$0")/lib.sh"
+command -v xvfb-run > /dev/null || fail "xvfb-run is missing (tools/deps.sh installs it)"
+
+cat > "$WORK/session.sh" << 'INNER'
+set -euo pipefail
+BIN=$1
+WORK=$2
+"$BIN" --quit-after 6 --fps --screenshot 1 "$WORK/released.png" > "$WORK/run1.txt" 2>&1 &
+first=$!
+wait "$first"
+"$BIN" --quit-after 6 --fps --screenshot 3 "$WORK/pressed.png" > "$WORK/run2.txt" 2>&1 &
+second=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name "Stack Squad" 2> /dev/null | head -1 || true)
+  [[ -n $window ]] && break
+  sleep 0.05
+done
+[[ -n $window ]] || { echo "no window appeared" >&2; kill "$second"; exit 1; }
+sleep 1
+# The button's centre: half way across, 120 of 960 window units above the bottom.
+xdotool mousemove --window "$window" 270 840 mousedown 1
+sleep 3
+xdotool mouseup 1
+wait "$second"
+INNER
+
+xvfb-run -a -s "-screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" ||
+  fail "window session failed: $(cat "$WORK"/run*.txt 2> /dev/null)"
+check_picture "$WORK/released.png" 540 960
+check_picture "$WORK/pressed.png" 540 960
+
+read -r r1 g1 b1 <<< "$(probe_value "$WORK/released.png" pixel --pixel 0.32 0.875)"
+read -r r2 g2 b2 <<< "$(probe_value "$WORK/pressed.png" pixel --pixel 0.32 0.875)"
+echo "button colour released $r1 $g1 $b1, pressed $r2 $g2 $b2"
+((b1 > 200 && r1 < 80)) || fail "the released button is not its blue: $r1 $g1 $b1"
+((b2 + 20 < b1)) || fail "the press did not reach the button: $r2 $g2 $b2 vs $r1 $g1 $b1"
+grep -h "frames per second" "$WORK"/run*.txt
