@@ -3,9 +3,10 @@ function(ss_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wfloat-conversion
     -Wformat=2 -Wimplicit-fallthrough)
-  if(SS_SANITIZE)
-    # GCC 12 reports false maybe-uninitialized warnings inside libstdc++ under -fsanitize.
-    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 at -O2/-O3 and under -fsanitize reports false restrict and maybe-uninitialized
+    # warnings from inside libstdc++'s string and function code.
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-maybe-uninitialized)
   endif()
   if(SS_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
