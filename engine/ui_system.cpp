@@ -94,8 +94,12 @@ void UiSystem::RootCanvasesInDrawOrder() {
 }
 
 void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) {
-    out.clear();
     Layout();
+    CollectGraphics(out);
+}
+
+void UiSystem::CollectGraphics(std::vector<UiDrawItem>& out) {
+    out.clear();
     RootCanvasesInDrawOrder();
     for (const Canvas* root : ordered_) CollectNode(root->transform(), *root, out);
 }
@@ -121,7 +125,8 @@ void UiSystem::CollectNode(const Transform& node, const Canvas& root, std::vecto
 
 void UiSystem::RaycastAll(glm::vec2 screenPoint, std::vector<UiHit>& out) {
     out.clear();
-    CollectDrawList(scratchDraw_);
+    // The frame's layout already ran, and setters and moves since are taken in per node.
+    CollectGraphics(scratchDraw_);
     for (auto it = scratchDraw_.rbegin(); it != scratchDraw_.rend(); ++it) {
         if (!it->graphic->raycastTarget()) continue;
         glm::vec2 screen[4];

@@ -218,7 +218,8 @@ enum class TextAnchor {
 };
 std::span<const EnumName> EnumNamesOf(TextAnchor);  // "UpperLeft", ...
 
-// A UI label: one or more lines in the rectangle, fontSize canvas units tall.
+// A UI label: one or more lines in the rectangle, fontSize canvas units tall (times the
+// node's lossyScale().y in world units, which are pixels over the screen).
 class Text final : public Graphic {
 public:
     GraphicKind kind() const override { return GraphicKind::Text; }
@@ -423,6 +424,7 @@ private:
     void Enlist(Canvas* canvas) { canvases_.push_back(canvas); }
     void Delist(Canvas* canvas);
     void RootCanvasesInDrawOrder();
+    void CollectGraphics(std::vector<UiDrawItem>& out);  // the draw list without a layout
     void CollectCanvas(const Canvas& root, std::vector<UiDrawItem>& out);
     void CollectNode(const Transform& node, const Canvas& root, std::vector<UiDrawItem>& out);
     void LayoutCanvas(Canvas& canvas);
