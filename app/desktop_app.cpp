@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/focus_events.h"
 #include "app/frame_clock.h"
 #include "app/gl_window.h"
 #include "app/headless_runner.h"
@@ -16,23 +17,6 @@
 namespace ss {
 
 namespace {
-
-enum class Focus { Keep, Pause, Resume };
-
-Focus FocusChange(const SDL_Event& e) {
-    if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND) return Focus::Pause;
-    if (e.type == SDL_APP_DIDENTERFOREGROUND) return Focus::Resume;
-    if (e.type != SDL_WINDOWEVENT) return Focus::Keep;
-    switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: return Focus::Pause;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN: return Focus::Resume;
-        default: return Focus::Keep;
-    }
-}
 
 class DesktopLoop {
 public:
@@ -86,16 +70,16 @@ private:
             running_ = false;
             return;
         }
-        switch (FocusChange(e)) {
-            case Focus::Pause:
+        switch (FocusChangeOf(e)) {
+            case FocusChange::Pause:
                 if (!paused_) input_.Release(world_.input());
                 paused_ = true;
                 return;
-            case Focus::Resume:
+            case FocusChange::Resume:
                 if (paused_) clock_.Restart();  // the paused time is not a frame
                 paused_ = false;
                 return;
-            case Focus::Keep: break;
+            case FocusChange::None: break;
         }
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) window_.ToggleFullscreen();
         input_.Handle(e, window_.windowSize(), window_.drawableSize(), world_.input());

@@ -2,6 +2,7 @@
 // pixels (high-DPI windows included), one primary pointer, no doubled touch events.
 #include <gtest/gtest.h>
 
+#include "app/focus_events.h"
 #include "app/frame_clock.h"
 #include "app/sdl_input.h"
 
@@ -130,6 +131,31 @@ TEST_F(SdlInputTest, KeysMapToGameKeysWithoutRepeats) {
     EXPECT_EQ(KeyFromSdl(SDLK_5), Key::Num5);
     EXPECT_EQ(KeyFromSdl(SDLK_KP_ENTER), Key::Enter);
     EXPECT_EQ(KeyFromSdl(SDLK_F1), Key::None);
+}
+
+TEST(FocusEvents, FocusLossMinimisingAndTheBackgroundPauseAndTheirOppositesResume) {
+    struct Case {
+        Uint32 type;
+        Uint8 windowEvent;
+        FocusChange expected;
+    };
+    const Case cases[] = {
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, FocusChange::Pause},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, FocusChange::Pause},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN, FocusChange::Pause},
+        {SDL_APP_WILLENTERBACKGROUND, 0, FocusChange::Pause},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED, FocusChange::Resume},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, FocusChange::Resume},
+        {SDL_APP_DIDENTERFOREGROUND, 0, FocusChange::Resume},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESIZED, FocusChange::None},
+        {SDL_MOUSEMOTION, 0, FocusChange::None},
+    };
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = c.type;
+        e.window.event = c.windowEvent;
+        EXPECT_EQ(FocusChangeOf(e), c.expected) << c.type << " " << int(c.windowEvent);
+    }
 }
 
 TEST(FrameClock, DeltasAreRealTimeClampedToAShortFrame) {

@@ -9,6 +9,7 @@
 #include "app/png_file.h"
 #include "app/world_view.h"
 #include "engine/runtime.h"
+#include "alloc_counter.h"
 #include "gl_test_context.h"
 #include "platform/animation.h"
 #include "platform/render.h"
@@ -147,6 +148,26 @@ TEST_F(WorldViewTest, AFailedCaptureIsLoggedWithItsPath) {
     const auto errors = logs.Lines(LogLevel::Error);
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find(path), std::string::npos);
+}
+
+TEST_F(WorldViewTest, ASteadyFrameAllocatesNothing) {
+    for (int i = 0; i < 20; ++i) AddMesh(("Box" + std::to_string(i)).c_str(), PrimitiveType::Cube, {i % 5 - 2, 0.5f, i / 5}, {1, 0, 0, 1});
+    GameObject* health = world->CreateObject("Health");
+    health->AddComponent<WorldText>()->text("25");
+    GameObject* soldier = world->CreateObject("Solider");
+    soldier->AddComponent<Animator>();
+    soldier->AddComponent<SkinnedMeshRenderer>();
+    GameObject* canvasObject = world->CreateObject("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    canvasObject->AddComponent<RectTransform>();
+    GameObject* label = world->CreateObject("Label", &canvasObject->transform());
+    label->AddComponent<RectTransform>();
+    label->AddComponent<Text>()->text("Money 300");
+    // The first frames fill the caches (glyphs, buffers, the driver's shader variants).
+    for (int i = 0; i < 5; ++i) view.Draw(*world, kSize);
+    const uint64_t before = test::AllocationCount();
+    for (int i = 0; i < 10; ++i) view.Draw(*world, kSize);
+    EXPECT_EQ(test::AllocationCount() - before, 0u);
 }
 
 }  // namespace
