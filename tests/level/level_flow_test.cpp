@@ -176,6 +176,20 @@ TEST_F(LevelFlowTest, TheFirstSoldierInTheEndPointWinsAndLaterContactsChangeNoth
     EXPECT_EQ(squad->allSoliders.size(), 4u) << "the win runs once";
 }
 
+TEST_F(LevelFlowTest, TheRunningSquadReachingTheEndPointWinsOnce) {
+    Build({.mapCount = 3, .soliderCount = 3});
+    carrier->transform().position({0, 0, 97});  // a few metres before map 0's end point
+    Step();
+    level->startGame = true;
+    carrier->startMoving(true);
+    for (int frame = 0; frame < 240 && !level->gameSuccess; ++frame) Step();
+    ASSERT_TRUE(level->gameSuccess) << "the carrier reached z " << carrier->transform().position().z;
+    EXPECT_FALSE(carrier->startMoving());
+    EXPECT_EQ(squad->allSoliders.size(), 3u) << "every soldier's entry after the first is ignored";
+    StepSeconds(0.5);
+    EXPECT_EQ(squad->allSoliders.size(), 3u);
+}
+
 TEST_F(LevelFlowTest, TheWinScreenComesWithTheEndOfTheCarryNotBefore) {
     Launch();
     const float startZ = carrier->transform().localPosition().z;
