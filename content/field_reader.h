@@ -34,6 +34,14 @@ void ReadComponentFields(Component& component, std::string_view typeName, const 
 void ReadValue(const FieldType& type, void* value, const nlohmann::json& json, const std::string& pointer,
                const FieldContext& ctx, std::string_view what);
 
+// A value of a plain type read the same way (placement, flags, settings).
+template <class T>
+T ReadAs(const nlohmann::json& json, const std::string& pointer, const FieldContext& ctx, std::string_view what) {
+    T value{};
+    ReadValue(FieldTypeOf<T>(), &value, json, pointer, ctx, what);
+    return value;
+}
+
 // "string \"fast\"", "number 2.5", "an array of 3", ... for messages.
 std::string DescribeJson(const nlohmann::json& json);
 

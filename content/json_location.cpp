@@ -3,6 +3,8 @@
 // deeply nested input costs no stack.
 #include "content/json_location.h"
 
+#include "content/load_failure.h"
+
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -170,26 +172,12 @@ struct Frame {
     std::vector<std::string> keys;  // names seen so far
 };
 
-std::string Escape(const std::string& token) {
-    std::string out;
-    for (char c : token) {
-        if (c == '~') {
-            out += "~0";
-        } else if (c == '/') {
-            out += "~1";
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::string PointerOf(const std::vector<Frame>& frames, const std::string& last) {
     std::string pointer;
     for (size_t i = 0; i + 1 < frames.size(); ++i) {
-        pointer += "/" + (frames[i].object ? Escape(frames[i].key) : std::to_string(frames[i].index));
+        pointer = frames[i].object ? PointerAppend(pointer, frames[i].key) : PointerAppend(pointer, frames[i].index);
     }
-    return pointer + "/" + Escape(last);
+    return PointerAppend(pointer, last);
 }
 
 }  // namespace

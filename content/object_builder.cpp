@@ -48,13 +48,6 @@ const std::string& RequireString(const json& j, const char* key, const std::stri
     return it->get_ref<const std::string&>();
 }
 
-template <class T>
-T ReadAs(const json& j, const std::string& pointer, const FieldContext& ctx, const std::string& what) {
-    T value{};
-    ReadValue(FieldTypeOf<T>(), &value, j, pointer, ctx, what);
-    return value;
-}
-
 }  // namespace
 
 void ObjectBuilder::AddTemplate(const std::string& file, const json& root, const std::string& pointer) {
@@ -116,17 +109,7 @@ GameObject* ObjectBuilder::BuildObject(const json& j, const std::string& pointer
     GameObject* object = into != nullptr ? into : NewObject(name, parent);
     object->name(name);
     const Scope inside{scope.file, scope.rootHere ? object : scope.root, false, scope.depth + 1};
-    ApplyPlacementAndFlags(*object, j, pointer, inside);
-    if (auto it = j.find("components"); it != j.end()) {
-        BuildComponents(*object, *it, PointerAppend(pointer, "components"), inside);
-    }
-    if (auto it = j.find("children"); it != j.end()) {
-        const std::string childrenPointer = PointerAppend(pointer, "children");
-        if (!it->is_array()) Fail(file, childrenPointer, "\"children\": expected an array of objects, got " + DescribeJson(*it));
-        for (size_t i = 0; i < it->size(); ++i) {
-            BuildObject((*it)[i], PointerAppend(childrenPointer, i), &object->transform(), inside, nullptr);
-        }
-    }
+    BuildContents(*object, j, pointer, inside);
     return object;
 }
 
@@ -158,21 +141,27 @@ GameObject* ObjectBuilder::BuildInstance(const json& j, const std::string& point
     // What the instance says about itself is relative to the instance.
     const Scope inside{scope.file, object, false, scope.depth + 1};
     if (j.contains("name")) object->name(RequireString(j, "name", file, pointer, "a template instance"));
-    ApplyPlacementAndFlags(*object, j, pointer, inside);
-    if (auto it = j.find("components"); it != j.end()) {
-        BuildComponents(*object, *it, PointerAppend(pointer, "components"), inside);
-    }
-    if (auto it = j.find("children"); it != j.end()) {
-        const std::string childrenPointer = PointerAppend(pointer, "children");
-        if (!it->is_array()) Fail(file, childrenPointer, "\"children\": expected an array of objects, got " + DescribeJson(*it));
-        for (size_t i = 0; i < it->size(); ++i) {
-            BuildObject((*it)[i], PointerAppend(childrenPointer, i), &object->transform(), inside, nullptr);
-        }
-    }
+    BuildContents(*object, j, pointer, inside);
     if (auto it = j.find("overrides"); it != j.end()) {
         ApplyOverrides(*object, templateName, *it, PointerAppend(pointer, "overrides"), inside);
     }
     return object;
+}
+
+void ObjectBuilder::BuildContents(GameObject& object, const json& j, const std::string& pointer, const Scope& scope) {
+    ApplyPlacementAndFlags(object, j, pointer, scope);
+    if (auto it = j.find("components"); it != j.end()) {
+        BuildComponents(object, *it, PointerAppend(pointer, "components"), scope);
+    }
+    auto children = j.find("children");
+    if (children == j.end()) return;
+    const std::string childrenPointer = PointerAppend(pointer, "children");
+    if (!children->is_array()) {
+        Fail(*scope.file, childrenPointer, "\"children\": expected an array of objects, got " + DescribeJson(*children));
+    }
+    for (size_t i = 0; i < children->size(); ++i) {
+        BuildObject((*children)[i], PointerAppend(childrenPointer, i), &object.transform(), scope, nullptr);
+    }
 }
 
 void ObjectBuilder::ApplyPlacementAndFlags(GameObject& object, const json& j, const std::string& pointer,

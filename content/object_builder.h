@@ -63,6 +63,8 @@ private:
     GameObject* BuildInstance(const nlohmann::json& j, const std::string& pointer, Transform* parent,
                               const Scope& scope, GameObject* into);
     GameObject* NewObject(const std::string& name, Transform* parent);
+    // Placement, flags, components and children: what objects and instances share.
+    void BuildContents(GameObject& object, const nlohmann::json& j, const std::string& pointer, const Scope& scope);
     void ApplyPlacementAndFlags(GameObject& object, const nlohmann::json& j, const std::string& pointer,
                                 const Scope& scope);
     void BuildComponents(GameObject& object, const nlohmann::json& list, const std::string& pointer,

@@ -11,13 +11,6 @@ using nlohmann::json;
 
 namespace {
 
-template <class T>
-T ReadAs(const json& j, const std::string& pointer, const FieldContext& ctx, const std::string& what) {
-    T value{};
-    ReadValue(FieldTypeOf<T>(), &value, j, pointer, ctx, what);
-    return value;
-}
-
 const json& Section(const std::string& file, const json& j, const char* name) {
     if (!j.is_object()) {
         Fail(file, PointerAppend("", name), std::string("\"") + name + "\": expected an object, got " + DescribeJson(j));
