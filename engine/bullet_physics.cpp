@@ -12,6 +12,7 @@ namespace ss {
 
 using detail::BodyState;
 using detail::ColliderState;
+using detail::InfoOf;
 using detail::PhysicsObject;
 using detail::ShapeKey;
 
@@ -19,11 +20,6 @@ namespace {
 
 constexpr float kBoxMargin = 0.04f;
 constexpr float kMinExtent = 1e-4f;
-
-const PhysicsObject* InfoOf(const btBroadphaseProxy* proxy) {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return static_cast<const PhysicsObject*>(object->getUserPointer());
-}
 
 // Pairs only what can raise a contact: layers that touch, not two static colliders, not
 // two parts of one body, and for solid pairs at least one simulated body.

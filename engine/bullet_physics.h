@@ -88,6 +88,21 @@ struct BodyState : PhysicsObject {
     ColliderState* Resolve(int childIndex) const;
 };
 
+// What a Bullet object stands for, or null for objects that are not ours (the query sphere).
+inline PhysicsObject* InfoOf(const btCollisionObject* object) {
+    return static_cast<PhysicsObject*>(object->getUserPointer());
+}
+inline PhysicsObject* InfoOf(const btBroadphaseProxy* proxy) {
+    return InfoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+// The collider behind a Bullet object and, for a compound, one of its children.
+inline ColliderState* ResolvePart(const btCollisionObject* object, int childIndex) {
+    PhysicsObject* info = InfoOf(object);
+    if (info == nullptr) return nullptr;
+    if (info->kind == PhysicsObject::Kind::Collider) return static_cast<ColliderState*>(info);
+    return static_cast<BodyState*>(info)->Resolve(childIndex);
+}
+
 }  // namespace detail
 
 class BulletPhysics final : public Physics {

@@ -13,9 +13,10 @@
 
 namespace ss {
 
-using detail::BodyState;
 using detail::ColliderState;
+using detail::InfoOf;
 using detail::PhysicsObject;
+using detail::ResolvePart;
 
 namespace {
 
@@ -23,17 +24,6 @@ namespace {
 constexpr float kLongestRay = 1.0e5f;
 // A collider this close to the sphere counts as touching it (Bullet's distance estimate).
 constexpr btScalar kTouchTolerance = 1.0e-4f;
-
-const PhysicsObject* InfoOf(const btCollisionObject* object) {
-    return static_cast<const PhysicsObject*>(object->getUserPointer());
-}
-
-ColliderState* ResolvePart(const btCollisionObject* object, int index) {
-    auto* info = static_cast<PhysicsObject*>(object->getUserPointer());
-    if (info == nullptr) return nullptr;
-    if (info->kind == PhysicsObject::Kind::Collider) return static_cast<ColliderState*>(info);
-    return static_cast<BodyState*>(info)->Resolve(index);
-}
 
 bool Admits(const PhysicsObject& info, LayerMask mask, bool triggers) {
     return (info.group & mask) != 0 && (triggers || !info.trigger);

@@ -10,7 +10,7 @@ namespace ss {
 
 using detail::BodyState;
 using detail::ColliderState;
-using detail::PhysicsObject;
+using detail::ResolvePart;
 
 namespace {
 
@@ -21,13 +21,6 @@ constexpr btScalar kContactSlop = 0.01f;
 bool SamePose(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
            std::abs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f;
-}
-
-ColliderState* ResolvePart(const btCollisionObject* object, int index) {
-    auto* info = static_cast<PhysicsObject*>(object->getUserPointer());
-    if (info == nullptr) return nullptr;
-    if (info->kind == PhysicsObject::Kind::Collider) return static_cast<ColliderState*>(info);
-    return static_cast<BodyState*>(info)->Resolve(index);
 }
 
 uint64_t PairKey(const ColliderState& a, const ColliderState& b) {
