@@ -9,6 +9,7 @@ namespace ss::content {
 void RegisterGameComponents(World& world) {
     // The game folders list their types in one place, shared with tests and benchmarks.
     ss::RegisterGameComponents(world.componentTypes());
+    ss::RegisterGameActions(world);
 }
 
 std::vector<LoadCheck> GameLoadChecks() { return {CheckLevelMaps}; }

@@ -7,6 +7,7 @@
 #include "level/destination.h"
 #include "level/ga_initializer.h"
 #include "level/level_manager.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 #include "pool/object_pool.h"
 #include "pool/object_pool_manager.h"
@@ -37,6 +38,12 @@ void RegisterGameComponents(ComponentTypes& types) {
     types.Register<Buff>("Buff");
 
     types.Register<UIManager>("UIManager");
+}
+
+void RegisterGameActions(World& world) {
+    UiSystem& ui = UiSystem::Of(world);
+    // The squad slider's value changes reshape the squad.
+    ui.RegisterAction("SolidersManager.SlideSoliders", &SolidersManager::SlideSoliders);
 }
 
 }  // namespace ss

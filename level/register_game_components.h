@@ -5,7 +5,11 @@
 namespace ss {
 
 class ComponentTypes;
+class World;
 
 void RegisterGameComponents(ComponentTypes& types);
+// Names the game's operations that scene bindings (buttons, sliders) may call, one line
+// each, as "Class.Method".
+void RegisterGameActions(World& world);
 
 }  // namespace ss

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "level/level_manager.h"
+#include "level/register_game_components.h"
 #include "platform/ui.h"
 #include "squad_test_util.h"
 
@@ -174,6 +175,25 @@ TEST_F(SliderDragTest, AWonLevelIgnoresTheDrag) {
     MoveTo(105.0f);
     MoveTo(110.0f);
     EXPECT_EQ(Describe(scene), "Lg0=0 1 2 3 4");
+}
+
+}  // namespace
+}  // namespace ss::test
+
+namespace ss::test {
+namespace {
+
+using SliderBindingTest = SquadTest;
+
+TEST_F(SliderBindingTest, ASceneCanBindTheSquadSliderToSlideSoliders) {
+    RegisterGameActions(world);
+    Lay(scene, "Lg0=0 1 2 3 4");
+    Slider& slider = *scene.ui->slider;
+    slider.onValueChangedCalls().push_back({&manager().gameObject(), "SolidersManager.SlideSoliders"});
+    slider.value(1.0f);
+    EXPECT_EQ(Describe(scene), "Lg0=0 1 2 3; Lm0=1");
+    slider.value(-6.0f);
+    EXPECT_EQ(Describe(scene), "Lg0=0 1 2 3 4") << "-6 with a middle stack takes it down";
 }
 
 }  // namespace

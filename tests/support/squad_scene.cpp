@@ -223,6 +223,9 @@ std::string CheckFormation(const SquadScene& scene) {
                     }
                     ++seen[s];
                     if (s->isDead) problems << where << ": dead soldier; ";
+                    if (s->transform().parent() != &scene.carrier->transform()) {
+                        problems << where << ": a soldier not under the carrier; ";
+                    }
                     if (s->HorizontalNum != row) {
                         problems << where << ": soldier with HorizontalNum " << s->HorizontalNum << "; ";
                     }

@@ -74,9 +74,9 @@ private:
 };
 
 // Empty when the formation keeps its invariants, else what is wrong: every living soldier
-// under the carrier is in exactly one list of one bucket, under its HorizontalNum; no
-// bucket holds a dead or destroyed soldier; ground rows are numbered 0.. without gaps and
-// hold no more soldiers than their side's capacity.
+// under the carrier is in exactly one list of one bucket, under its HorizontalNum; every
+// filed soldier is alive and under the carrier; ground rows are numbered 0.. without gaps
+// and hold no more soldiers than their side's capacity.
 std::string CheckFormation(const SquadScene& scene);
 
 }  // namespace ss::test
