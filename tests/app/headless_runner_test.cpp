@@ -160,6 +160,25 @@ TEST_F(HeadlessRunTest, BadInputExitsWithTheMessageAndWritesNoDump) {
     }
 }
 
+TEST_F(HeadlessRunTest, TheShippedDemoSceneRunsItsPhysics) {
+    options.scenePath = std::string(SS_SOURCE_DIR) + "/Assets/scene.json";
+    options.seconds = 2.0;
+    options.dumpPath = "-";
+    ASSERT_EQ(RunHeadless(options, out, err), 0) << err.str();
+    const json dump = json::parse(out.str());
+    auto entry = [&](const std::string& path) -> const json& {
+        for (const auto& o : dump["objects"]) {
+            if (o["path"] == path) return o;
+        }
+        throw std::runtime_error("no " + path);
+    };
+    // Dropped from 3 m and 6 m, the boxes come to rest on the ground's top face (y = 0).
+    EXPECT_NEAR(entry("/DemoTrack/Box1")["position"][1].get<double>(), 0.5, 0.05);
+    EXPECT_NEAR(entry("/DemoTrack/Box2")["position"][1].get<double>(), 1.0, 0.05) << "the scaled box";
+    EXPECT_EQ(entry("/DemoTrack/Box2/Lid")["active"], false) << "the instance's override";
+    EXPECT_EQ(entry("/Canvas/Label")["components"][1]["fields"]["text"], "Stack Squad demo");
+}
+
 TEST_F(HeadlessRunTest, AnUnwritableDumpIsAFailure) {
     options.frames = 1;
     options.dumpPath = (dir / "no" / "such" / "folder" / "dump.json").string();
