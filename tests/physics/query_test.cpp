@@ -220,5 +220,36 @@ TEST_F(QueryTest, StaticCollidersMovedByCodeAreFoundWhereTheyNowAre) {
     EXPECT_TRUE(physics->Raycast({5, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
 }
 
+TEST_F(QueryTest, AnObjectMovedToAnotherLayerIsFoundThereAfterTheNextStep) {
+    GameObject* target = Box("target", {0, 0, 2}, {1, 1, 0.2f}, 3);
+    GameObject* crate = Box("crate", {2, 0, 2}, {1, 1, 0.2f}, 3);
+    Body(crate);
+    RaycastHit hit;
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, kFlightMask, hit));
+    target->layer(11);
+    crate->layer(10);
+    StepSeconds(Time::kFixedDeltaTime);
+    EXPECT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, LayerBit(11), hit));
+    EXPECT_TRUE(physics->Raycast({2, 0, 0}, {0, 0, 1}, 5.0f, LayerBit(10), hit));
+    EXPECT_FALSE(physics->Raycast({2, 0, 0}, {0, 0, 1}, 5.0f, LayerBit(3), hit));
+}
+
+// Other engineers' test worlds carry colliders without installing physics.
+TEST(PhysicsWithoutService, CollidersAndBodiesKeepTheirValuesAndDoNothing) {
+    World world;
+    GameObject* o = world.CreateObject("crate");
+    auto* rb = o->AddComponent<Rigidbody>();
+    auto* box = o->AddComponent<BoxCollider>();
+    box->size({2, 2, 2});
+    rb->velocity({1, 0, 0});
+    rb->AddImpulse({1, 0, 0});
+    world.Tick(0.1f);
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    EXPECT_EQ(rb->velocity(), glm::vec3(2, 0, 0));
+    EXPECT_EQ(o->transform().position(), glm::vec3(0.0f));
+    o->SetActive(false);
+    world.DestroyImmediate(o);
+}
+
 }  // namespace
 }  // namespace ss
