@@ -181,6 +181,12 @@ void Slider::DragTo(glm::vec2 screenPoint) {
     value(glm::mix(minValue_, maxValue_, t));
 }
 
+void Slider::Awake() {
+    // A designer value outside the range is brought into it quietly, as the setter would.
+    value_ = Constrain(value_);
+    UpdateVisuals();
+}
+
 void Slider::PointerDown(glm::vec2 screenPoint) { DragTo(screenPoint); }
 void Slider::PointerHeld(glm::vec2 screenPoint) { DragTo(screenPoint); }
 

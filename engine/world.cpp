@@ -505,7 +505,10 @@ void World::CompactComponents() {
 // ---- the frame -------------------------------------------------------------------------
 
 void World::RunStage(FrameStage stage) {
-    for (auto& hook : stageHooks_[static_cast<int>(stage)]) hook();
+    // Hooks added during the stage run from the next frame on.
+    auto& hooks = stageHooks_[static_cast<int>(stage)];
+    const size_t count = hooks.size();
+    for (size_t i = 0; i < count; ++i) hooks[i]();
 }
 
 void World::RunStarts() {

@@ -324,7 +324,7 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 protected:
-    void Awake() override { UpdateVisuals(); }
+    void Awake() override;
     void PointerDown(glm::vec2 screenPoint) override;
     void PointerHeld(glm::vec2 screenPoint) override;
 

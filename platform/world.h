@@ -9,6 +9,7 @@
 // through its component's world().
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -222,7 +223,9 @@ private:
 
     std::unordered_map<std::type_index, ServicePtr> services_;
     std::vector<std::type_index> serviceOrder_;
-    std::vector<std::function<void()>> stageHooks_[4];
+    // A deque: a hook may add hooks (a service installed on first use) while its stage
+    // runs, and the running one must not move.
+    std::deque<std::function<void()>> stageHooks_[4];
 };
 
 }  // namespace ss
