@@ -1,6 +1,8 @@
 // Buttons and sliders under the pointer, and the scene's bindings to named actions.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "ui_fixture.h"
 
 namespace ss {
@@ -159,6 +161,31 @@ TEST_F(UiControlsTest, TheSliderSizesItsFillAndFollowsTheDraggingPointer) {
     Press({140, 300});
     EXPECT_NEAR(slider->value(), 10.0f, 1e-4f) << "a non-interactable slider ignores the pointer";
     Release({140, 300});
+}
+
+TEST_F(UiControlsTest, ALoadedSliderValueOutsideItsRangeIsBroughtIntoIt) {
+    GameObject* object = world.CreateObject("slider", &canvas->transform(), false);
+    auto* slider = object->AddComponent<Slider>();
+    struct Loader final : FieldVisitor {  // sets fields the way the content loader does
+        void Visit(const FieldInfo& field, void* value) override {
+            if (std::string_view(field.name) == "value") *static_cast<float*>(value) = 9.0f;
+            if (std::string_view(field.name) == "maxValue") *static_cast<float*>(value) = 6.0f;
+        }
+    } loader;
+    slider->VisitFields(loader);
+    object->SetActive(true);
+    EXPECT_FLOAT_EQ(slider->value(), 6.0f);
+}
+
+TEST_F(UiControlsTest, SpritesAreCheckedAgainstTheScenesPicturesOnceItListsThem) {
+    Sprite sprite;
+    EXPECT_TRUE(Sprite::Resolve(world, "vibrator_on", sprite)) << "no list: any name is taken";
+    UiSystem::Of(world).AddSprite("vibrator_on");
+    EXPECT_TRUE(Sprite::Resolve(world, "vibrator_on", sprite));
+    EXPECT_EQ(sprite.name, "vibrator_on");
+    EXPECT_FALSE(Sprite::Resolve(world, "vibrator_of", sprite));
+    EXPECT_TRUE(Sprite::Resolve(world, "", sprite));
+    EXPECT_FALSE(sprite) << "an empty name is no picture";
 }
 
 }  // namespace
