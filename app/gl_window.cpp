@@ -44,7 +44,6 @@ GlWindowResult GlWindow::Open(const GlWindowOptions& options, std::string& error
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // A touch is the primary pointer by itself; SDL's copies as mouse events would double it.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return options.offscreen ? GlWindowResult::Failed : GlWindowResult::NoDisplay;

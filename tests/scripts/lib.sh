@@ -6,8 +6,9 @@ WORK=$3
 rm -rf "$WORK"
 mkdir -p "$WORK"
 # Mesa's GL driver keeps allocations it never frees and is unloaded before the leak check
-# runs, so its leaks cannot be told apart from ours; leak checking stays on in app_tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# runs, so its leaks cannot be told apart from ours (leak checking stays on in app_tests);
+# its LLVM frees with free() what it got from operator new.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:alloc_dealloc_mismatch=0"
 
 fail() {
   echo "FAIL: $*" >&2

@@ -13,7 +13,7 @@ WORK=$2
 "$BIN" --quit-after 6 --fps --screenshot 1 "$WORK/released.png" > "$WORK/run1.txt" 2>&1 &
 first=$!
 wait "$first"
-"$BIN" --quit-after 6 --fps --screenshot 3 "$WORK/pressed.png" > "$WORK/run2.txt" 2>&1 &
+"$BIN" --quit-after 8 --fps --screenshot 3 "$WORK/pressed.png" > "$WORK/run2.txt" 2>&1 &
 second=$!
 window=""
 for _ in $(seq 100); do
@@ -24,10 +24,10 @@ done
 [[ -n $window ]] || { echo "no window appeared" >&2; kill "$second"; exit 1; }
 sleep 1
 # The button's centre: half way across, 120 of 960 window units above the bottom.
+# Held until the program has closed, so the capture sees it however slow the frames are.
 xdotool mousemove --window "$window" 270 840 mousedown 1
-sleep 3
-xdotool mouseup 1
 wait "$second"
+xdotool mouseup 1 2> /dev/null || true
 INNER
 
 xvfb-run -a -s "-screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" ||
