@@ -382,6 +382,12 @@ void BulletPhysics::RemoveBody(BodyState& b) {
 }
 
 void BulletPhysics::RebuildBody(BodyState& b) {
+    // A collider re-parented by code may have left this body for another one, or none.
+    scratchStates_.assign(b.colliders.begin(), b.colliders.end());
+    for (ColliderState* c : scratchStates_) {
+        BodyState* home = FindHome(*c->collider);
+        if (home != &b) SetHome(*c, home);
+    }
     RemoveBody(b);
     Rigidbody& r = *b.rigidbody;
     const Transform& node = r.transform();

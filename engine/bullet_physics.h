@@ -207,6 +207,7 @@ private:
     std::vector<Event> events_;
     std::vector<Collider*> scratchColliders_;
     std::vector<detail::ColliderState*> scratchStates_;
+    std::vector<detail::ColliderState*> movedStatics_;
 };
 
 // Installs the physics service and its stage hook; registers the component types.

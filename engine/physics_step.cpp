@@ -68,7 +68,12 @@ void BulletPhysics::SyncFromNodes() {
     for (BodyState* b : liveBodies_) {
         if (!b->dirty) SyncBody(*b);
     }
+    movedStatics_.clear();
     for (ColliderState* c : statics_) SyncStatic(*c);
+    // A static collider that moved may now hang under a body (re-parented by code).
+    for (ColliderState* c : movedStatics_) {
+        if (BodyState* home = FindHome(*c->collider)) SetHome(*c, home);
+    }
     Flush();
 }
 
@@ -132,6 +137,7 @@ void BulletPhysics::SyncStatic(ColliderState& c) {
     if (!shapeChanged && m == c.nodeMatrix) return;
     if (shapeChanged || glm::abs(col.transform().lossyScale()) != k.scale) {
         dirtyStatics_.push_back(&c);
+        movedStatics_.push_back(&c);
         structureDirty_ = true;
         return;
     }
@@ -140,6 +146,7 @@ void BulletPhysics::SyncStatic(ColliderState& c) {
         Pose(col.transform().position() + offset, col.transform().rotation()));
     dynamics_->updateSingleAabb(c.object.get());
     c.nodeMatrix = m;
+    movedStatics_.push_back(&c);
 }
 
 void BulletPhysics::PlaceFollowers(BodyState& b) {

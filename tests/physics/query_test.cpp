@@ -234,6 +234,30 @@ TEST_F(QueryTest, AnObjectMovedToAnotherLayerIsFoundThereAfterTheNextStep) {
     EXPECT_FALSE(physics->Raycast({2, 0, 0}, {0, 0, 1}, 5.0f, LayerBit(3), hit));
 }
 
+TEST_F(QueryTest, CollidersReparentedByCodeChangeBodiesAtTheNextStep) {
+    GameObject* carrier = Box("carrier", {0, 0, 4}, {1, 1, 0.2f});
+    Rigidbody* rb = Body(carrier, false, true);
+    GameObject* figure = Box("figure", {2, 0, 2}, {1, 1, 0.2f});
+    GameObject* part = Box("part", {4, 0, 2}, {1, 1, 0.2f}, 0, &carrier->transform());
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({4, 0, 0}, {0, 0, 1}, 5.0f, kAllLayers, hit));
+    EXPECT_EQ(hit.rigidbody, rb);
+
+    figure->transform().SetParent(&carrier->transform());
+    figure->transform().Translate({0, 0, 0.5f}, Space::World);
+    part->transform().SetParent(nullptr);
+    part->transform().Translate({0, 0, 0.5f}, Space::World);
+    StepSeconds(Time::kFixedDeltaTime);
+    ASSERT_TRUE(physics->Raycast({2, 0, 0}, {0, 0, 1}, 5.0f, kAllLayers, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), figure);
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_EQ(hit.transform, &carrier->transform());
+    ASSERT_TRUE(physics->Raycast({4, 0, 0}, {0, 0, 1}, 5.0f, kAllLayers, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), part);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_NEAR(hit.distance, 2.4f, 1e-3f);
+}
+
 // Other engineers' test worlds carry colliders without installing physics.
 TEST(PhysicsWithoutService, CollidersAndBodiesKeepTheirValuesAndDoNothing) {
     World world;
