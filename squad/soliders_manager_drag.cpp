@@ -81,6 +81,22 @@ void RepeatWhile(Step step, Wanted wanted) {
 
 }  // namespace
 
+void SolidersManager::SlideToEnd(int groundAbove, int (SolidersManager::*stacked)() const,
+                                 void (SolidersManager::*heap)(), void (SolidersManager::*spread)()) {
+    if (CheckLeftGroundCount() <= groundAbove && CheckRightGroundCount() <= groundAbove && (this->*stacked)() <= 0) {
+        return;
+    }
+    if ((this->*stacked)() <= 0) {
+        // Both counts are read again at every check: each heap lowers one.
+        for (int counter = 0; counter < std::max(CheckLeftGroundCount(), CheckRightGroundCount()); ++counter) {
+            (this->*heap)();
+        }
+        return;
+    }
+    RepeatWhile([this, spread] { (this->*spread)(); },
+                [this, stacked](int calls) { return calls - 1 < (this->*stacked)() / 2; });
+}
+
 void SolidersManager::SlideSoliders(float value) {
     // Slider values are whole steps set by the scene; they are compared exactly.
     if (value == lastValue) return;
@@ -94,29 +110,15 @@ void SolidersManager::SlideSoliders(float value) {
         return;
     }
     if (value == kSliderEnd) {
-        if (CheckLeftGroundCount() > 1 || CheckRightGroundCount() > 1 || CheckSideTopCount() > 0) {
-            if (CheckSideTopCount() <= 0) {
-                for (int counter = 0; counter < std::max(CheckLeftGroundCount(), CheckRightGroundCount()); ++counter) {
-                    HeapUp();
-                }
-            } else {
-                RepeatWhile([this] { SpreadSideSoliders(); },
-                            [this](int calls) { return calls - 1 < CheckSideTopCount() / 2; });
-            }
-        }
+        // The right end stacks in the middle, or first takes the outer stacks down.
+        SlideToEnd(1, &SolidersManager::CheckSideTopCount, &SolidersManager::HeapUp,
+                   &SolidersManager::SpreadSideSoliders);
         return;
     }
     if (value == -kSliderEnd) {
-        if (CheckLeftGroundCount() > 2 || CheckRightGroundCount() > 2 || CheckMidTopCount() > 0) {
-            if (CheckMidTopCount() <= 0) {
-                for (int counter = 0; counter < std::max(CheckLeftGroundCount(), CheckRightGroundCount()); ++counter) {
-                    HeapUpSide();
-                }
-            } else {
-                RepeatWhile([this] { SpreadMidSoliders(); },
-                            [this](int calls) { return calls - 1 < CheckMidTopCount() / 2; });
-            }
-        }
+        // The left end stacks at the edges, or first takes the middle stacks down.
+        SlideToEnd(2, &SolidersManager::CheckMidTopCount, &SolidersManager::HeapUpSide,
+                   &SolidersManager::SpreadMidSoliders);
         return;
     }
     if (value - lastValue >= 1.0f) RightStep();

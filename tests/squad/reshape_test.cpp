@@ -9,26 +9,14 @@
 namespace ss::test {
 namespace {
 
-enum class Op { HeapUp, HeapUpSide, SpreadSide, SpreadMid };
-
-const char* OpName(Op op) {
-    switch (op) {
-        case Op::HeapUp: return "HeapUp";
-        case Op::HeapUpSide: return "HeapUpSide";
-        case Op::SpreadSide: return "SpreadSideSoliders";
-        case Op::SpreadMid: return "SpreadMidSoliders";
-    }
-    return "?";
-}
-
-void Apply(SolidersManager& m, Op op) {
-    switch (op) {
-        case Op::HeapUp: m.HeapUp(); break;
-        case Op::HeapUpSide: m.HeapUpSide(); break;
-        case Op::SpreadSide: m.SpreadSideSoliders(); break;
-        case Op::SpreadMid: m.SpreadMidSoliders(); break;
-    }
-}
+struct Op {
+    const char* name;
+    void (SolidersManager::*run)();
+};
+constexpr Op kHeapUp{"HeapUp", &SolidersManager::HeapUp};
+constexpr Op kHeapUpSide{"HeapUpSide", &SolidersManager::HeapUpSide};
+constexpr Op kSpreadSide{"SpreadSideSoliders", &SolidersManager::SpreadSideSoliders};
+constexpr Op kSpreadMid{"SpreadMidSoliders", &SolidersManager::SpreadMidSoliders};
 
 struct ReshapeCase {
     const char* what;
@@ -39,35 +27,35 @@ struct ReshapeCase {
 };
 
 const ReshapeCase kCases[] = {
-    {"full row stacks its second soldier on the first", "Lg0=0 1 2 3 4", Op::HeapUp, 1, "Lg0=0 1 2 3; Lm0=1"},
-    {"a second heap stacks the next one", "Lg0=0 1 2 3 4", Op::HeapUp, 2, "Lg0=0 1 2; Lm0=2"},
-    {"a row away from the centre slides in instead", "Lg0=2 3 4", Op::HeapUp, 1, "Lg0=1 2 3"},
-    {"a lone soldier on point 0 stays", "Lg0=0", Op::HeapUp, 1, "Lg0=0"},
-    {"heap works on every row of both sides", "Lg0=0 1; Lg1=1 2; Rg0=0 1 2", Op::HeapUp, 1,
+    {"full row stacks its second soldier on the first", "Lg0=0 1 2 3 4", kHeapUp, 1, "Lg0=0 1 2 3; Lm0=1"},
+    {"a second heap stacks the next one", "Lg0=0 1 2 3 4", kHeapUp, 2, "Lg0=0 1 2; Lm0=2"},
+    {"a row away from the centre slides in instead", "Lg0=2 3 4", kHeapUp, 1, "Lg0=1 2 3"},
+    {"a lone soldier on point 0 stays", "Lg0=0", kHeapUp, 1, "Lg0=0"},
+    {"heap works on every row of both sides", "Lg0=0 1; Lg1=1 2; Rg0=0 1 2", kHeapUp, 1,
      "Lg0=0; Lg1=0 1; Lm0=1; Rg0=0 1; Rm0=1"},
-    {"a short row slides out first", "Lg0=0 1 2", Op::HeapUpSide, 1, "Lg0=1 2 3"},
-    {"and again", "Lg0=0 1 2", Op::HeapUpSide, 2, "Lg0=2 3 4"},
-    {"then its outermost soldier is stacked", "Lg0=0 1 2", Op::HeapUpSide, 3, "Lg0=3 4; Lo0=1"},
-    {"a two-soldier row at the edge is left alone", "Lg0=0 1 2", Op::HeapUpSide, 5, "Lg0=3 4; Lo0=1"},
-    {"a full row stacks point 4 at once", "Lg0=0 1 2 3 4", Op::HeapUpSide, 1, "Lg0=1 2 3 4; Lo0=1"},
-    {"the outer stack comes down and the row is pulled in", "Lg0=3 4; Lo0=1", Op::SpreadSide, 1, "Lg0=2 3 4"},
-    {"a row without an outer stack is pulled in in the same call", "Lg0=3 4; Lg1=2 3 4; Lo0=1", Op::SpreadSide, 1,
+    {"a short row slides out first", "Lg0=0 1 2", kHeapUpSide, 1, "Lg0=1 2 3"},
+    {"and again", "Lg0=0 1 2", kHeapUpSide, 2, "Lg0=2 3 4"},
+    {"then its outermost soldier is stacked", "Lg0=0 1 2", kHeapUpSide, 3, "Lg0=3 4; Lo0=1"},
+    {"a two-soldier row at the edge is left alone", "Lg0=0 1 2", kHeapUpSide, 5, "Lg0=3 4; Lo0=1"},
+    {"a full row stacks point 4 at once", "Lg0=0 1 2 3 4", kHeapUpSide, 1, "Lg0=1 2 3 4; Lo0=1"},
+    {"the outer stack comes down and the row is pulled in", "Lg0=3 4; Lo0=1", kSpreadSide, 1, "Lg0=2 3 4"},
+    {"a row without an outer stack is pulled in in the same call", "Lg0=3 4; Lg1=2 3 4; Lo0=1", kSpreadSide, 1,
      "Lg0=2 3 4; Lg1=1 2 3"},
     {"an outer soldier over a full row goes to the last row's point 4", "Lg0=0 1 2 3 4; Lg1=0 1; Lo0=1",
-     Op::SpreadSide, 1, "Lg0=0 1 2 3 4; Lg1=0 1 4"},
-    {"an outer soldier over a full last row opens a new row", "Lg0=0 1 2 3 4; Lo0=1", Op::SpreadSide, 1,
+     kSpreadSide, 1, "Lg0=0 1 2 3 4; Lg1=0 1 4"},
+    {"an outer soldier over a full last row opens a new row", "Lg0=0 1 2 3 4; Lo0=1", kSpreadSide, 1,
      "Lg0=0 1 2 3 4; Lg1=0"},
-    {"each outer stack gives one soldier per call", "Lg0=3 4; Lo0=3; Rg0=3 4; Ro0=2", Op::SpreadSide, 1,
+    {"each outer stack gives one soldier per call", "Lg0=3 4; Lo0=3; Rg0=3 4; Ro0=2", kSpreadSide, 1,
      "Lg0=2 3 4; Lo0=2; Rg0=2 3 4; Ro0=1"},
-    {"a middle soldier comes down onto its own row", "Lg0=0 1 2; Lm0=2", Op::SpreadMid, 1, "Lg0=0 1 2 3; Lm0=1"},
-    {"over a full row it joins the last row", "Lg0=0 1 2 3 4; Lg1=0 1; Lm0=1", Op::SpreadMid, 1,
+    {"a middle soldier comes down onto its own row", "Lg0=0 1 2; Lm0=2", kSpreadMid, 1, "Lg0=0 1 2 3; Lm0=1"},
+    {"over a full row it joins the last row", "Lg0=0 1 2 3 4; Lg1=0 1; Lm0=1", kSpreadMid, 1,
      "Lg0=0 1 2 3 4; Lg1=0 1 2"},
-    {"over a full last row it opens a new row", "Lg0=0 1 2 3 4; Lm0=1", Op::SpreadMid, 1, "Lg0=0 1 2 3 4; Lg1=0"},
-    {"a stack of k needs k spreads", "Lg0=0 1; Lm0=3", Op::SpreadMid, 3, "Lg0=0 1 2 3 4"},
-    {"empty squad: heap", "", Op::HeapUp, 1, ""},
-    {"empty squad: heap to the side", "", Op::HeapUpSide, 1, ""},
-    {"empty squad: spread outer", "", Op::SpreadSide, 1, ""},
-    {"empty squad: spread middle", "", Op::SpreadMid, 1, ""},
+    {"over a full last row it opens a new row", "Lg0=0 1 2 3 4; Lm0=1", kSpreadMid, 1, "Lg0=0 1 2 3 4; Lg1=0"},
+    {"a stack of k needs k spreads", "Lg0=0 1; Lm0=3", kSpreadMid, 3, "Lg0=0 1 2 3 4"},
+    {"empty squad: heap", "", kHeapUp, 1, ""},
+    {"empty squad: heap to the side", "", kHeapUpSide, 1, ""},
+    {"empty squad: spread outer", "", kSpreadSide, 1, ""},
+    {"empty squad: spread middle", "", kSpreadMid, 1, ""},
 };
 
 class ReshapeTest : public SquadTest, public ::testing::WithParamInterface<ReshapeCase> {};
@@ -77,10 +65,10 @@ TEST_P(ReshapeTest, GivesTheFormationAfter) {
     Lay(scene, c.before);
     ASSERT_EQ(CheckFormation(scene), "");
     for (int i = 0; i < c.times; ++i) {
-        Apply(manager(), c.op);
+        (manager().*c.op.run)();
         ASSERT_EQ(CheckFormation(scene), "") << "after call " << i + 1;
     }
-    EXPECT_EQ(Describe(scene), c.after) << c.what << " (" << OpName(c.op) << " x" << c.times << ")";
+    EXPECT_EQ(Describe(scene), c.after) << c.what << " (" << c.op.name << " x" << c.times << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(FivePoints, ReshapeTest, ::testing::ValuesIn(kCases), CaseIndex);
