@@ -323,7 +323,7 @@ void World::RemapReferences(GameObject& clone, const std::unordered_map<const Ob
     for (Transform* child : clone.transform_.children_) RemapReferences(child->gameObject(), map);
 }
 
-GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+GameObject* World::CopyOf(const GameObject& original, Transform* parent, const Placement* placement) {
     if (parent != nullptr && parent->gameObject().isTemplate()) {
         log_.Error("Instantiate: a copy cannot be placed inside a template");
         return nullptr;
@@ -331,25 +331,19 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
     std::unordered_map<const Object*, Object*> map;
     GameObject* copy = CloneHierarchy(original, parent, map);
     RemapReferences(*copy, map);
-    copy->transform_.MarkDirty();
+    if (placement != nullptr) copy->transform_.SetPositionAndRotation(placement->position, placement->rotation);
     OnActiveChanged(*copy);
     return copy;
 }
 
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    return CopyOf(original, parent, nullptr);
+}
+
 GameObject* World::Instantiate(const GameObject& original, glm::vec3 position,
                                const glm::quat& rotation, Transform* parent) {
-    if (parent != nullptr && parent->gameObject().isTemplate()) {
-        log_.Error("Instantiate: a copy cannot be placed inside a template");
-        return nullptr;
-    }
-    std::unordered_map<const Object*, Object*> map;
-    GameObject* copy = CloneHierarchy(original, parent, map);
-    RemapReferences(*copy, map);
-    copy->transform_.dirty_ = false;
-    copy->transform_.MarkDirty();
-    copy->transform_.SetPositionAndRotation(position, rotation);
-    OnActiveChanged(*copy);
-    return copy;
+    const Placement placement{position, rotation};
+    return CopyOf(original, parent, &placement);
 }
 
 GameObject* World::Instantiate(const ObjectTemplate& original, Transform* parent) {

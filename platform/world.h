@@ -184,6 +184,11 @@ private:
     GameObject* NewObject(std::string name, Transform* parent, bool active, bool isTemplate,
                           bool wake);
     void Register(Object& object);
+    struct Placement {
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+    GameObject* CopyOf(const GameObject& original, Transform* parent, const Placement* placement);
     GameObject* CloneHierarchy(const GameObject& original, Transform* parent,
                                std::unordered_map<const Object*, Object*>& map);
     void RemapReferences(GameObject& clone, const std::unordered_map<const Object*, Object*>& map);
