@@ -1,6 +1,6 @@
 # The window under Xvfb (Mesa's software GL): runs the demo scene for a few seconds,
 # holds the mouse button down on the demo's button through a real X event (xdotool), and
-# captures the screen while it is held. Checks the picture is real (size, colours, label
+# captures the screen while it is held; then resizes a window and captures again. Checks the picture is real (size, colours, label
 # and button not blank), the press reached the game (the pressed button is tinted darker
 # than when released), and reports the frames per second.
 source "$(dirname "$0")/lib.sh"
@@ -28,12 +28,29 @@ sleep 1
 xdotool mousemove --window "$window" 270 840 mousedown 1
 wait "$second"
 xdotool mouseup 1 2> /dev/null || true
+
+# Resized by the window system: the game's screen follows the drawable size.
+"$BIN" --quit-after 6 --screenshot 3 "$WORK/resized.png" > "$WORK/run3.txt" 2>&1 &
+third=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name "Stack Squad" 2> /dev/null | head -1 || true)
+  [[ -n $window ]] && break
+  sleep 0.05
+done
+[[ -n $window ]] || { echo "no window appeared" >&2; kill "$third"; exit 1; }
+sleep 1
+xdotool windowsize "$window" 600 800
+wait "$third"
 INNER
 
 xvfb-run -a -s "-screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" ||
   fail "window session failed: $(cat "$WORK"/run*.txt 2> /dev/null)"
 check_picture "$WORK/released.png" 540 960
 check_picture "$WORK/pressed.png" 540 960
+[[ $(probe_value "$WORK/resized.png" size) == "600 800" ]] ||
+  fail "after a resize to 600x800 the capture is $(probe_value "$WORK/resized.png" size)"
+(($(probe_value "$WORK/resized.png" colours) >= 50)) || fail "the resized frame is nearly blank"
 
 read -r r1 g1 b1 <<< "$(probe_value "$WORK/released.png" pixel --pixel 0.32 0.875)"
 read -r r2 g2 b2 <<< "$(probe_value "$WORK/pressed.png" pixel --pixel 0.32 0.875)"
