@@ -2,9 +2,73 @@
 // deactivating its own object) while it runs, so frames are destroyed after the pass.
 #include "engine/routine_scheduler.h"
 
-#include "platform/scene.h"
+#include <new>
+
+#include "platform/world.h"
 
 namespace ss {
+
+// ---- frame storage ---------------------------------------------------------------------
+
+namespace {
+// Each frame is preceded by the pool it came from (null: the heap), keeping 16-byte
+// alignment for the frame itself.
+constexpr std::size_t kFrameHeader = 16;
+}  // namespace
+
+RoutineFramePool* FramePoolOf(const Object& object) {
+    return &object.world().routines().framePool();
+}
+
+void* AllocateRoutineFrame(std::size_t size, RoutineFramePool* pool) {
+    const std::size_t bytes = size + kFrameHeader;
+    void* block = pool != nullptr ? pool->Take(bytes) : ::operator new(bytes);
+    *static_cast<RoutineFramePool**>(block) = pool;
+    return static_cast<char*>(block) + kFrameHeader;
+}
+
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+    void* block = static_cast<char*>(frame) - kFrameHeader;
+    RoutineFramePool* pool = *static_cast<RoutineFramePool**>(block);
+    if (pool != nullptr) {
+        pool->Give(block, size + kFrameHeader);
+    } else {
+        ::operator delete(block);
+    }
+}
+
+void* RoutineFramePool::Take(std::size_t bytes) {
+    const std::size_t index = (bytes + kGranule - 1) / kGranule - 1;
+    if (index >= kClasses) return ::operator new(bytes);
+    if (FreeBlock* block = free_[index]) {
+        free_[index] = block->next;
+        return block;
+    }
+    return ::operator new((index + 1) * kGranule);
+}
+
+void RoutineFramePool::Give(void* block, std::size_t bytes) noexcept {
+    const std::size_t index = (bytes + kGranule - 1) / kGranule - 1;
+    if (index >= kClasses) {
+        ::operator delete(block);
+        return;
+    }
+    auto* freeBlock = static_cast<FreeBlock*>(block);
+    freeBlock->next = free_[index];
+    free_[index] = freeBlock;
+}
+
+RoutineFramePool::~RoutineFramePool() {
+    for (FreeBlock*& head : free_) {
+        while (head != nullptr) {
+            FreeBlock* next = head->next;
+            ::operator delete(head);
+            head = next;
+        }
+    }
+}
+
+// ---- scheduling ------------------------------------------------------------------------
 
 namespace {
 // A wait of t seconds started at clock c resumes once the clock reaches c + t; the slack

@@ -8,9 +8,32 @@
 
 namespace ss {
 
+// Recycles coroutine frames by size class (multiples of 64 bytes up to 2 KiB). Owned by
+// the scheduler and outliving every frame it hands out, since the scheduler destroys its
+// routines before its members go.
+class RoutineFramePool {
+public:
+    RoutineFramePool() = default;
+    RoutineFramePool(const RoutineFramePool&) = delete;
+    RoutineFramePool& operator=(const RoutineFramePool&) = delete;
+    ~RoutineFramePool();
+
+    void* Take(std::size_t bytes);
+    void Give(void* block, std::size_t bytes) noexcept;
+
+private:
+    static constexpr std::size_t kGranule = 64;
+    static constexpr std::size_t kClasses = 32;
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    FreeBlock* free_[kClasses] = {};
+};
+
 class RoutineScheduler {
 public:
     RoutineScheduler() { entries_.reserve(256); }
+    RoutineFramePool& framePool() { return framePool_; }
     ~RoutineScheduler();
 
     RoutineId Start(Component& owner, Routine routine, double now, uint64_t frame);
@@ -38,6 +61,7 @@ private:
     void Schedule(Entry& entry, double now, uint64_t frame);
     void Compact();
 
+    RoutineFramePool framePool_;  // first member: destroyed after every frame it served
     std::vector<Entry> entries_;
     std::vector<Entry> started_;  // started while Run is resuming others
     uint64_t nextId_ = 0;

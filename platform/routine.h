@@ -11,14 +11,28 @@
 // WaitForNextFrame resumes in the next frame. Routines are frozen while the time scale is 0
 // and end, without resuming, when their owner's object is deactivated or destroyed, so a
 // member-function routine may use `this` freely.
+//
+// The frames of member-function routines come from their world's frame pool, so a
+// component that starts a routine every frame allocates nothing once the pool is warm.
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace ss {
+
+class Object;
+class RoutineFramePool;
+
+// The pool of the world an object lives in.
+RoutineFramePool* FramePoolOf(const Object& object);
+// Coroutine frame storage: from the pool when there is one, else from the heap.
+void* AllocateRoutineFrame(std::size_t size, RoutineFramePool* pool);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
 
 struct RoutineWait {
     float seconds = 0.0f;
@@ -34,6 +48,20 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
+
+        // A member routine's first argument is its object: use that object's world pool.
+        template <class Self, class... Args>
+            requires std::is_base_of_v<Object, std::remove_cvref_t<Self>>
+        static void* operator new(std::size_t size, Self& self, Args&...) {
+            return AllocateRoutineFrame(size, FramePoolOf(self));
+        }
+        template <class... Args>
+        static void* operator new(std::size_t size, Args&...) {
+            return AllocateRoutineFrame(size, nullptr);
+        }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            FreeRoutineFrame(frame, size);
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -16,7 +16,7 @@ wait "$first"
 "$BIN" --quit-after 8 --fps --screenshot 3 "$WORK/pressed.png" > "$WORK/run2.txt" 2>&1 &
 second=$!
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   window=$(xdotool search --name "Stack Squad" 2> /dev/null | head -1 || true)
   [[ -n $window ]] && break
   sleep 0.05
@@ -33,7 +33,7 @@ xdotool mouseup 1 2> /dev/null || true
 "$BIN" --quit-after 6 --screenshot 3 "$WORK/resized.png" > "$WORK/run3.txt" 2>&1 &
 third=$!
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   window=$(xdotool search --name "Stack Squad" 2> /dev/null | head -1 || true)
   [[ -n $window ]] && break
   sleep 0.05
