@@ -1,6 +1,7 @@
 // Timed routines: scaled-time waits, next-frame waits, ownership and stopping.
 #include <gtest/gtest.h>
 
+#include "alloc_counter.h"
 #include "engine/routine_scheduler.h"
 #include "world_fixture.h"
 
@@ -113,6 +114,20 @@ TEST_F(RoutineTest, ManyRoutinesPerOwnerAreIndependent) {
     StepSeconds(0.5);
     ASSERT_EQ(w->resumedAt.size(), 2u);
     EXPECT_LT(w->resumedAt[0], w->resumedAt[1]);
+}
+
+TEST_F(RoutineTest, ARoutineStartedEveryFrameAllocatesNothingOnceWarm) {
+    Waiter* w = MakeWaiter();
+    auto frameWithANewRoutine = [&] {
+        w->StartRoutine(w->WaitThenNote(0.1f));
+        Step();
+    };
+    for (int i = 0; i < 20; ++i) frameWithANewRoutine();  // pool and lists reach working size
+    w->resumedAt.reserve(200);
+    const uint64_t before = test::AllocationCount();
+    for (int i = 0; i < 100; ++i) frameWithANewRoutine();
+    EXPECT_EQ(test::AllocationCount() - before, 0u);
+    EXPECT_GT(w->resumedAt.size(), 100u) << "the routines did run";
 }
 
 TEST_F(RoutineTest, StartingOnAnInactiveObjectIsAnError) {
