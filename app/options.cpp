@@ -124,6 +124,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         error = "give --frames or --seconds, not both";
         return false;
     }
+    // A window runs on the real clock until it is closed: options that only a fixed-step
+    // run can honour would be dropped without a word.
+    if (!o.headless && (o.frames || o.seconds || !o.inputPath.empty() || !o.dumpPath.empty())) {
+        error = "--frames, --seconds, --input and --dump need --headless";
+        return false;
+    }
+    if (o.headless && (o.quitAfter || o.reportFps || !o.vsync)) {
+        error = "--quit-after, --fps and --no-vsync are for the window; leave out --headless";
+        return false;
+    }
     out = std::move(o);
     return true;
 }

@@ -28,13 +28,17 @@ struct OptionCase {
 TEST(RunnerOptions, AcceptsTheDocumentedOptionsAndRefusesTheRest) {
     const OptionCase cases[] = {
         {{"--headless", "--scene", "s.json", "--seed", "42", "--frames", "10", "--input", "i.txt", "--dump", "-"}, nullptr},
-        {{"--seconds", "2.5", "--data-dir", "/tmp/x"}, nullptr},
+        {{"--headless", "--seconds", "2.5", "--data-dir", "/tmp/x"}, nullptr},
+        {{"--data-dir", "/tmp/x", "--window", "720x1280", "--fps"}, nullptr},
+        {{"--dump", "-"}, "--frames, --seconds, --input and --dump need --headless"},
+        {{"--seconds", "2"}, "--frames, --seconds, --input and --dump need --headless"},
+        {{"--headless", "--fps"}, "--quit-after, --fps and --no-vsync are for the window"},
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "ten"}, "--frames expects a whole number from 0, got \"ten\""},
         {{"--frames", "-1"}, "--frames expects a whole number from 0"},
         {{"--seconds", "nan"}, "--seconds expects a number of seconds from 0"},
         {{"--seed", "-3"}, "--seed expects a whole number from 0"},
-        {{"--frames", "1", "--seconds", "1"}, "give --frames or --seconds, not both"},
+        {{"--headless", "--frames", "1", "--seconds", "1"}, "give --frames or --seconds, not both"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
     };
     for (const OptionCase& c : cases) {
