@@ -10,18 +10,25 @@ cat > "$WORK/session.sh" << 'INNER'
 set -euo pipefail
 BIN=$1
 WORK=$2
+# Prints the game's window id once it appears (up to 30 s on a busy machine); otherwise
+# stops the program behind it and fails the session.
+wait_for_window() {
+  local found=""
+  for _ in $(seq 600); do
+    found=$(xdotool search --name "Stack Squad" 2> /dev/null | head -1 || true)
+    [[ -n $found ]] && { echo "$found"; return 0; }
+    sleep 0.05
+  done
+  echo "no window appeared" >&2
+  kill "$1"
+  return 1
+}
 "$BIN" --quit-after 6 --fps --screenshot 1 "$WORK/released.png" > "$WORK/run1.txt" 2>&1 &
 first=$!
 wait "$first"
 "$BIN" --quit-after 8 --fps --screenshot 3 "$WORK/pressed.png" > "$WORK/run2.txt" 2>&1 &
 second=$!
-window=""
-for _ in $(seq 600); do
-  window=$(xdotool search --name "Stack Squad" 2> /dev/null | head -1 || true)
-  [[ -n $window ]] && break
-  sleep 0.05
-done
-[[ -n $window ]] || { echo "no window appeared" >&2; kill "$second"; exit 1; }
+window=$(wait_for_window "$second")
 sleep 1
 # The button's centre: half way across, 120 of 960 window units above the bottom.
 # Held until the program has closed, so the capture sees it however slow the frames are.
@@ -32,13 +39,7 @@ xdotool mouseup 1 2> /dev/null || true
 # Resized by the window system: the game's screen follows the drawable size.
 "$BIN" --quit-after 6 --screenshot 3 "$WORK/resized.png" > "$WORK/run3.txt" 2>&1 &
 third=$!
-window=""
-for _ in $(seq 600); do
-  window=$(xdotool search --name "Stack Squad" 2> /dev/null | head -1 || true)
-  [[ -n $window ]] && break
-  sleep 0.05
-done
-[[ -n $window ]] || { echo "no window appeared" >&2; kill "$third"; exit 1; }
+window=$(wait_for_window "$third")
 sleep 1
 xdotool windowsize "$window" 600 800
 wait "$third"
