@@ -143,34 +143,29 @@ void RoutineScheduler::Compact() {
     anyStopped_ = false;
 }
 
-void RoutineScheduler::Stop(RoutineId id) {
+template <class Match>
+void RoutineScheduler::StopWhere(Match match) {
     for (auto* list : {&entries_, &started_}) {
         for (Entry& e : *list) {
-            if (e.id == id) e.stopped = anyStopped_ = true;
+            if (match(e)) e.stopped = anyStopped_ = true;
         }
     }
+}
+
+void RoutineScheduler::Stop(RoutineId id) {
+    StopWhere([id](const Entry& e) { return e.id == id; });
 }
 
 void RoutineScheduler::StopAllOf(const Component& owner) {
-    for (auto* list : {&entries_, &started_}) {
-        for (Entry& e : *list) {
-            if (e.owner.Get() == &owner) e.stopped = anyStopped_ = true;
-        }
-    }
+    StopWhere([&owner](const Entry& e) { return e.owner.Get() == &owner; });
 }
 
 void RoutineScheduler::StopAllOfObject(const GameObject& object) {
-    for (auto* list : {&entries_, &started_}) {
-        for (Entry& e : *list) {
-            if (e.object == &object) e.stopped = anyStopped_ = true;
-        }
-    }
+    StopWhere([&object](const Entry& e) { return e.object == &object; });
 }
 
 void RoutineScheduler::StopAll() {
-    for (auto* list : {&entries_, &started_}) {
-        for (Entry& e : *list) e.stopped = anyStopped_ = true;
-    }
+    StopWhere([](const Entry&) { return true; });
 }
 
 size_t RoutineScheduler::runningCount() const {

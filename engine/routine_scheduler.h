@@ -59,6 +59,9 @@ private:
     // Resumes one entry; false when it has finished.
     bool Resume(Entry& entry, double now, uint64_t frame);
     void Schedule(Entry& entry, double now, uint64_t frame);
+    // Marks every running or just-started entry that matches; frames go after the pass.
+    template <class Match>
+    void StopWhere(Match match);
     void Compact();
 
     RoutineFramePool framePool_;  // first member: destroyed after every frame it served

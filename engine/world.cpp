@@ -346,21 +346,23 @@ GameObject* World::Instantiate(const GameObject& original, glm::vec3 position,
     return CopyOf(original, parent, &placement);
 }
 
-GameObject* World::Instantiate(const ObjectTemplate& original, Transform* parent) {
+GameObject* World::CopyOfTemplate(const ObjectTemplate& original, Transform* parent,
+                                  const Placement* placement) {
     if (!original) {
         log_.Error("Instantiate: the template is missing");
         return nullptr;
     }
-    return Instantiate(*original.root(), parent);
+    return CopyOf(*original.root(), parent, placement);
+}
+
+GameObject* World::Instantiate(const ObjectTemplate& original, Transform* parent) {
+    return CopyOfTemplate(original, parent, nullptr);
 }
 
 GameObject* World::Instantiate(const ObjectTemplate& original, glm::vec3 position,
                                const glm::quat& rotation, Transform* parent) {
-    if (!original) {
-        log_.Error("Instantiate: the template is missing");
-        return nullptr;
-    }
-    return Instantiate(*original.root(), position, rotation, parent);
+    const Placement placement{position, rotation};
+    return CopyOfTemplate(original, parent, &placement);
 }
 
 // ---- finds -----------------------------------------------------------------------------

@@ -189,6 +189,8 @@ private:
         glm::quat rotation;
     };
     GameObject* CopyOf(const GameObject& original, Transform* parent, const Placement* placement);
+    GameObject* CopyOfTemplate(const ObjectTemplate& original, Transform* parent,
+                               const Placement* placement);
     GameObject* CloneHierarchy(const GameObject& original, Transform* parent,
                                std::unordered_map<const Object*, Object*>& map);
     void RemapReferences(GameObject& clone, const std::unordered_map<const Object*, Object*>& map);
