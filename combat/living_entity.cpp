@@ -5,13 +5,7 @@ namespace ss {
 
 void LivingEntity::VisitFields(FieldVisitor& v) { v("maxHealth", maxHealth); }
 
-void LivingEntity::Awake() {
-    if (instance == nullptr) instance = this;
-}
-
-void LivingEntity::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void LivingEntity::Awake() { RegisterInstance<LivingEntity>(*this); }
 
 void LivingEntity::UpdateAllLivingEntity() {
     // No enemy or hostage type exists yet: the living-entities issue collects them here.

@@ -8,13 +8,16 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/instance.h"
 
 namespace ss {
 
 class LivingEntity : public Component {
 public:
     // The registry: the first living entity created. Cleared when it goes.
-    static inline LivingEntity* instance = nullptr;
+    static LivingEntity* instance(const World& world) {
+        return RegisteredInstance<LivingEntity>(world);
+    }
 
     // Health at the start of a run; set by the designer per object.
     float maxHealth = 0.0f;
@@ -28,7 +31,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 };
 
 }  // namespace ss

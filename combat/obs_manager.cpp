@@ -3,13 +3,7 @@
 
 namespace ss {
 
-void ObsManager::Awake() {
-    if (instance == nullptr) instance = this;
-}
-
-void ObsManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void ObsManager::Awake() { RegisterInstance(*this); }
 
 void ObsManager::UpdateObs() {
     // No obstacle type exists yet: the obstacles issue collects them here.

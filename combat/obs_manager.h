@@ -7,13 +7,16 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/instance.h"
 
 namespace ss {
 
 class ObsManager final : public Component {
 public:
     // The one reachable registry; cleared when it goes.
-    static inline ObsManager* instance = nullptr;
+    static ObsManager* instance(const World& world) {
+        return RegisteredInstance<ObsManager>(world);
+    }
 
     // Collects the obstacles of the now active map.
     void UpdateObs();
@@ -22,7 +25,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 };
 
 }  // namespace ss

@@ -98,6 +98,23 @@ void World::AddStageHook(FrameStage stage, std::function<void()> hook) {
     stageHooks_[static_cast<int>(stage)].push_back(std::move(hook));
 }
 
+Component* World::FindInstance(const std::type_info& kind) const {
+    for (const auto& [registered, component] : instances_) {
+        if (*registered == kind) return component.Get();
+    }
+    return nullptr;
+}
+
+bool World::AddInstance(const std::type_info& kind, Component& component) {
+    for (auto& [registered, current] : instances_) {
+        if (*registered != kind) continue;
+        if (current.Get() == nullptr) current.Reset(&component);  // the last one has gone
+        return current.Get() == &component;
+    }
+    instances_.emplace_back(&kind, Ref<Component>(&component));
+    return true;
+}
+
 void World::Register(Object& object) {
     object.world_ = this;
     object.slots_ = &slots_;

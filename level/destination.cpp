@@ -7,7 +7,7 @@
 namespace ss {
 
 void Destination::OnTriggerEnter(Collider& other) {
-    LevelManager* levels = LevelManager::instance;
+    LevelManager* levels = LevelManager::instance(world());
     if (levels == nullptr || levels->gameSuccess || !other.CompareTag(SoliderTag)) return;
     levels->gameSuccess = true;
     levels->GameSuccess();

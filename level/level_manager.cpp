@@ -30,10 +30,10 @@ void SetActive(const Ref<GameObject>& object, bool active) {
 }
 
 // The carrier, or null with the reason logged: the squad is a scene asset.
-SolidersParent* CarrierOf(const Log& log) {
-    SolidersManager* squad = SolidersManager::instance;
+SolidersParent* CarrierOf(const World& world) {
+    SolidersManager* squad = SolidersManager::instance(world);
     SolidersParent* carrier = squad != nullptr ? squad->solidersParent.Get() : nullptr;
-    if (carrier == nullptr) log.Error("LevelManager: the scene has no SolidersManager with a solidersParent");
+    if (carrier == nullptr) world.log().Error("LevelManager: the scene has no SolidersManager with a solidersParent");
     return carrier;
 }
 
@@ -54,21 +54,18 @@ void LevelManager::VisitFields(FieldVisitor& v) {
 
 // ---- start-up --------------------------------------------------------------------------
 
-void LevelManager::Awake() {
-    if (instance == nullptr) instance = this;
-}
+void LevelManager::Awake() { RegisterInstance(*this); }
 
 void LevelManager::OnDestroy() {
-    if (instance != this) return;
-    instance = nullptr;
-    if (SolidersManager* squad = SolidersManager::instance) {
+    if (instance(world()) != this) return;
+    if (SolidersManager* squad = SolidersManager::instance(world())) {
         squad->onAllSoliderDead.Unsubscribe(this, &LevelManager::GameFail);
     }
 }
 
 void LevelManager::Start() {
     SetLevelData();
-    if (SolidersManager* squad = SolidersManager::instance) {
+    if (SolidersManager* squad = SolidersManager::instance(world())) {
         squad->onAllSoliderDead.Subscribe(this, &LevelManager::GameFail);
     } else {
         log().Error("LevelManager: the scene has no SolidersManager; a lost level will not stop the run");
@@ -104,11 +101,11 @@ void LevelManager::LoadMap(int mapIndex) {
         return;
     }
     for (size_t k = 0; k < maps.size(); ++k) SetActive(maps[k], k == static_cast<size_t>(mapIndex));
-    if (ObsManager::instance != nullptr) ObsManager::instance->UpdateObs();
-    if (UIManager::instance != nullptr) UIManager::instance->UpdateLevelText();
-    if (LivingEntity::instance != nullptr) {
-        LivingEntity::instance->UpdateAllLivingEntity();
-        LivingEntity::instance->InitAllLivingEntity();
+    if (ObsManager* obstacles = ObsManager::instance(world())) obstacles->UpdateObs();
+    if (UIManager* ui = UIManager::instance(world())) ui->UpdateLevelText();
+    if (LivingEntity* living = LivingEntity::instance(world())) {
+        living->UpdateAllLivingEntity();
+        living->InitAllLivingEntity();
     }
     // The finds see active objects only, so they return the objects of the map just shown.
     FindWinCamera();
@@ -140,10 +137,10 @@ void LevelManager::ChangeCamToWin() { SetActive(mainCam, false); }
 
 void LevelManager::GameSuccess() {
     startGame = false;
-    UIManager* ui = UIManager::instance;
+    UIManager* ui = UIManager::instance(world());
     if (ui != nullptr) SetActive(ui->SliderCanvas, false);
-    SolidersManager* squad = SolidersManager::instance;
-    SolidersParent* carrier = CarrierOf(log());
+    SolidersManager* squad = SolidersManager::instance(world());
+    SolidersParent* carrier = CarrierOf(world());
     if (carrier == nullptr) return;
     carrier->startMoving(false);
 
@@ -167,12 +164,13 @@ void LevelManager::GameSuccess() {
 
 Routine LevelManager::MoveToWinWall() {
     co_await WaitForSeconds(kWinWallDelay);
-    SolidersParent* carrier = CarrierOf(log());
+    SolidersParent* carrier = CarrierOf(world());
     if (carrier == nullptr) co_return;
     Tweens& tweens = world().Service<Tweens>();
     Transform& carried = carrier->transform();
-    tweens.LocalMoveZ(carried, carried.localPosition().z - kWinCarryDistance, kWinCarryDuration, [] {
-        if (UIManager* ui = UIManager::instance) SetActive(ui->WinCanvas, true);
+    tweens.LocalMoveZ(carried, carried.localPosition().z - kWinCarryDistance, kWinCarryDuration,
+                      [&scene = world()] {
+        if (UIManager* ui = UIManager::instance(scene)) SetActive(ui->WinCanvas, true);
     });
 
     // The bigger the squad, the further back the win camera goes to take it all in.
@@ -180,7 +178,7 @@ Routine LevelManager::MoveToWinWall() {
     if (camera == nullptr) co_return;
     Transform& cam = camera->transform();
     const glm::vec3 from = cam.localPosition();
-    const size_t n = SolidersManager::instance->allSoliders.size();
+    const size_t n = SolidersManager::instance(world())->allSoliders.size();
     if (n < 12) {
         tweens.LocalMoveZ(cam, from.z - 5.0f, kWinCarryDuration);
     } else if (n < 18) {
@@ -193,21 +191,21 @@ Routine LevelManager::MoveToWinWall() {
 // ---- the loss and the restart ----------------------------------------------------------
 
 void LevelManager::GameFail() {
-    if (SolidersParent* carrier = CarrierOf(log())) carrier->startMoving(false);
+    if (SolidersParent* carrier = CarrierOf(world())) carrier->startMoving(false);
     startGame = false;
-    if (UIManager* ui = UIManager::instance) SetActive(ui->SliderCanvas, false);
+    if (UIManager* ui = UIManager::instance(world())) SetActive(ui->SliderCanvas, false);
 }
 
 void LevelManager::Restart() {
-    SolidersManager* squad = SolidersManager::instance;
-    if (SolidersParent* carrier = CarrierOf(log())) carrier->Init();
-    if (ObsManager::instance != nullptr) ObsManager::instance->InitAllObs();
+    SolidersManager* squad = SolidersManager::instance(world());
+    if (SolidersParent* carrier = CarrierOf(world())) carrier->Init();
+    if (ObsManager* obstacles = ObsManager::instance(world())) obstacles->InitAllObs();
     if (squad != nullptr) squad->Init();
-    UIManager* ui = UIManager::instance;
+    UIManager* ui = UIManager::instance(world());
     if (ui != nullptr) SetActive(ui->FailCanvas, false);
-    if (LivingEntity::instance != nullptr) {
-        LivingEntity::instance->UpdateAllLivingEntity();
-        LivingEntity::instance->InitAllLivingEntity();
+    if (LivingEntity* living = LivingEntity::instance(world())) {
+        living->UpdateAllLivingEntity();
+        living->InitAllLivingEntity();
     }
     if (GameObject* camera = winCam.Get()) camera->transform().localPosition(wincamPos);
     for (const Ref<Buff>& buff : allBuffs) {

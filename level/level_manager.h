@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/component.h"
+#include "platform/instance.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
 
@@ -36,7 +37,9 @@ public:
     static constexpr float kStartScreenDelayAfterWin = 1.5f;
 
     // The one reachable level manager; cleared when it goes.
-    static inline LevelManager* instance = nullptr;
+    static LevelManager* instance(const World& world) {
+        return RegisteredInstance<LevelManager>(world);
+    }
 
     std::vector<Ref<GameObject>> maps;  // every level map, in designer order
     std::vector<Ref<Buff>> allBuffs;    // the buffs of the active map

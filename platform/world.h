@@ -158,6 +158,12 @@ public:
     }
     void AddStageHook(FrameStage stage, std::function<void()> hook);
 
+    // ---- designer instances (see platform/instance.h) --------------------------------
+    // The live component registered under the kind; null when none.
+    Component* FindInstance(const std::type_info& kind) const;
+    // Registers the component unless a live one has the kind; true when it is the one.
+    bool AddInstance(const std::type_info& kind, Component& component);
+
     // ---- the frame -------------------------------------------------------------------
     void Tick(float unscaledDelta);
     uint64_t frameCount() const { return time_.frameCount(); }
@@ -228,6 +234,8 @@ private:
     size_t deadComponents_ = 0;
     bool tearingDown_ = false;
 
+    // A handful of managers, looked up every frame: a short list beats hashing type names.
+    std::vector<std::pair<const std::type_info*, Ref<Component>>> instances_;
     std::unordered_map<std::type_index, ServicePtr> services_;
     std::vector<std::type_index> serviceOrder_;
     // A deque: a hook may add hooks (a service installed on first use) while its stage

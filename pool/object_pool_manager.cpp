@@ -7,8 +7,6 @@
 
 namespace ss {
 
-ObjectPoolManager* ObjectPoolManager::Instance = nullptr;
-
 namespace {
 
 constexpr std::string_view kFromScript = "FromScript";
@@ -62,19 +60,18 @@ void ObjectPoolManager::PoolDictionary::Remove(const Label& label) {
 ObjectPoolManager::ObjectPoolManager() { timedReturns.reserve(64); }
 
 void ObjectPoolManager::Awake() {
-    if (Instance != nullptr && Instance != this) {
+    if (!RegisterInstance(*this)) {
         log().Warning("a second ObjectPoolManager on \"" + gameObject().name() +
                       "\" removes itself; the first one stays registered");
         world().Destroy(&gameObject());
         return;
     }
-    Instance = this;
     // The game keeps one scene for its whole run, so there is no scene load for the
     // manager to survive.
 }
 
 void ObjectPoolManager::OnEnable() {
-    if (Instance != this) return;
+    if (Instance(world()) != this) return;
     StopRoutine(timedReturnsRoutine);  // still running if only the component was disabled
     timedReturnsRoutine = StartRoutine(RunTimedReturns());
 }
@@ -82,10 +79,6 @@ void ObjectPoolManager::OnEnable() {
 void ObjectPoolManager::OnDisable() {
     // Timed routines end with their owner's object; queued returns do the same.
     if (!gameObject().activeInHierarchy()) timedReturns.clear();
-}
-
-void ObjectPoolManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
 }
 
 std::vector<ObjectPool*> ObjectPoolManager::pools() const {

@@ -2,8 +2,8 @@
 // back. Pools are made lazily, the first time a template or a resource path is asked for,
 // as children of the manager's node, and stay registered until DestroyPool.
 //
-// Registered as ObjectPoolManager::Instance on creation (the first manager wins; a second
-// one removes itself). Every operation runs on the main thread; misuse is logged.
+// Registered as its world's ObjectPoolManager::Instance on creation (the first manager wins;
+// a second one removes itself). Every operation runs on the main thread; misuse is logged.
 #pragma once
 
 #include <string_view>
@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/instance.h"
 #include "platform/world.h"
 #include "pool/label.h"
 #include "pool/object_pool.h"
@@ -23,7 +24,9 @@ class PoolLabel;
 
 class ObjectPoolManager final : public Component {
 public:
-    static ObjectPoolManager* Instance;
+    static ObjectPoolManager* Instance(const World& world) {
+        return RegisteredInstance<ObjectPoolManager>(world);
+    }
 
     ObjectPoolManager();
 
@@ -59,7 +62,6 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     // Insertion-ordered: lookups hash the label, walks follow registration order.

@@ -93,7 +93,7 @@ void Solider::ChangeMaterialToDie() {
 }
 
 void Solider::Update() {
-    const LevelManager* level = LevelManager::instance;
+    const LevelManager* level = LevelManager::instance(world());
     bool moving = false;
     if (level != nullptr && level->startGame && !isDead && !level->gameSuccess) {
         if (GunController* g = gun.Get()) g->Shoot();
@@ -104,7 +104,8 @@ void Solider::Update() {
         DespawnTimer += time().deltaTime();
         if (DespawnTimer > kDespawnDelay) {
             DespawnTimer = 0.0f;
-            if (ObjectPoolManager* pools = ObjectPoolManager::Instance) pools->DeSpawn(&gameObject());
+            ObjectPoolManager* pools = ObjectPoolManager::Instance(world());
+            if (pools != nullptr) pools->DeSpawn(&gameObject());
         }
     }
 }
@@ -112,7 +113,7 @@ void Solider::Update() {
 void Solider::OnDeSpawn() {}
 
 void Solider::OnCollisionEnter(const Collision& collision) {
-    const LevelManager* level = LevelManager::instance;
+    const LevelManager* level = LevelManager::instance(world());
     if (level == nullptr || !level->gameSuccess || collision.collider == nullptr) return;
     if (!collision.collider->CompareTag(kWinWallTag)) return;
     transform().SetParent(nullptr, true);

@@ -22,7 +22,7 @@ constexpr glm::vec3 kSoliderEuler{0.0f, 235.0f, 0.0f};
 }  // namespace
 
 void SolidersManager::Awake() {
-    if (instance == nullptr) instance = this;
+    RegisterInstance(*this);
     horizontalLeftSoliderDict.Clear();
     horizontalRightSoliderDict.Clear();
     midHorLeftDict.Clear();
@@ -32,9 +32,6 @@ void SolidersManager::Awake() {
     SetData();
 }
 
-void SolidersManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
 
 void SolidersManager::Start() {
     BuildPoints();
@@ -76,7 +73,7 @@ void SolidersManager::BuildPoints() {
 }
 
 Solider* SolidersManager::MakeSolider() {
-    ObjectPoolManager* pools = ObjectPoolManager::Instance;
+    ObjectPoolManager* pools = ObjectPoolManager::Instance(world());
     if (pools == nullptr) {
         log().Error("SolidersManager: no ObjectPoolManager to take soldiers from");
         return nullptr;
@@ -138,7 +135,7 @@ void SolidersManager::InitPos() {
 }
 
 void SolidersManager::Init() {
-    if (ObjectPoolManager* pools = ObjectPoolManager::Instance) pools->DeSpawnAllPool();
+    if (ObjectPoolManager* pools = ObjectPoolManager::Instance(world())) pools->DeSpawnAllPool();
     horizontalLeftSoliderDict.Clear();
     horizontalRightSoliderDict.Clear();
     leftmostDict.Clear();

@@ -17,6 +17,7 @@
 
 #include "platform/component.h"
 #include "platform/event.h"
+#include "platform/instance.h"
 #include "platform/ref.h"
 #include "platform/world.h"
 #include "squad/solider_dict.h"
@@ -41,7 +42,9 @@ public:
     static constexpr float kSliderEnd = 6.0f;
 
     // The one reachable manager; cleared when it goes.
-    static inline SolidersManager* instance = nullptr;
+    static SolidersManager* instance(const World& world) {
+        return RegisteredInstance<SolidersManager>(world);
+    }
 
     Ref<SolidersParent> solidersParent;
     // Empty during a run; filled by the level flow at the win, cleared by Init.
@@ -116,7 +119,6 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     // The three buckets, capacity and points of one side.

@@ -16,7 +16,8 @@ namespace ss {
 
 void SolidersManager::Update() {
     // The win sequence owns the squad.
-    if (LevelManager::instance != nullptr && LevelManager::instance->gameSuccess) return;
+    const LevelManager* level = LevelManager::instance(world());
+    if (level != nullptr && level->gameSuccess) return;
     const Input& in = input();
     const glm::vec2 pointer = in.pointerPosition();
     if (in.GetPointerDown()) {
@@ -45,7 +46,8 @@ void SolidersManager::Update() {
 
 void SolidersManager::TweenSlider(float by) {
     // The slider is the HUD's; a scene without one still steers.
-    Slider* slider = UIManager::instance != nullptr ? UIManager::instance->slider.Get() : nullptr;
+    const UIManager* ui = UIManager::instance(world());
+    Slider* slider = ui != nullptr ? ui->slider.Get() : nullptr;
     if (slider == nullptr) return;
     const float from = slider->value();
     Ref<Slider> target(slider);

@@ -141,7 +141,7 @@ void SolidersManager::RemoveSolider(Solider* solider) {
 }
 
 void SolidersManager::GoToWinPoint() {
-    const LevelManager* level = LevelManager::instance;
+    const LevelManager* level = LevelManager::instance(world());
     const Transform* endPoint = level != nullptr ? level->endPoint.Get() : nullptr;
     const Transform* left = !leftPoints.empty() ? leftPoints[0].Get() : nullptr;
     const Transform* right = !rightPoints.empty() ? rightPoints[0].Get() : nullptr;

@@ -30,16 +30,10 @@ void UIManager::VisitFields(FieldVisitor& v) {
     v("slider", slider);
 }
 
-void UIManager::Awake() {
-    if (instance == nullptr) instance = this;
-}
-
-void UIManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void UIManager::Awake() { RegisterInstance(*this); }
 
 void UIManager::UpdateLevelText() {
-    const LevelManager* levels = LevelManager::instance;
+    const LevelManager* levels = LevelManager::instance(world());
     if (levels == nullptr) return;
     const std::string text = "Level " + std::to_string(levels->level + 1);
     for (const Ref<Text>& label : LevelText) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/instance.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
 
@@ -21,7 +22,9 @@ class Text;
 class UIManager final : public Component {
 public:
     // The one reachable UI manager; cleared when it goes.
-    static inline UIManager* instance = nullptr;
+    static UIManager* instance(const World& world) {
+        return RegisteredInstance<UIManager>(world);
+    }
 
     // Stored-settings keys of the balance and the two upgrade levels.
     static constexpr const char* MoneyString = "Money";
@@ -48,7 +51,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 };
 
 }  // namespace ss

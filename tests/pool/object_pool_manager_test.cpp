@@ -60,10 +60,10 @@ TEST(FileNameTest, DropsFoldersAndTheLastExtension) {
 }
 
 TEST_F(PoolManagerTest, RegistersItselfAsTheInstanceAndASecondOneRemovesItself) {
-    EXPECT_EQ(ObjectPoolManager::Instance, manager);
+    EXPECT_EQ(ObjectPoolManager::Instance(world), manager);
     Ref<GameObject> second(world.CreateObject("second"));
     second->AddComponent<ObjectPoolManager>();
-    EXPECT_EQ(ObjectPoolManager::Instance, manager);
+    EXPECT_EQ(ObjectPoolManager::Instance(world), manager);
     Step();
     EXPECT_TRUE(second.IsDestroyed());
 }

@@ -109,7 +109,7 @@ TEST_F(SetupTest, InitTakesBackEveryPooledCloneBeforeRebuilding) {
     const std::vector<Solider*> before = scene.LivingSoliders();
     GameObject* bulletRoot = world.CreateTemplate("Bullet");
     (void)bulletRoot;
-    Transform* bullet = ObjectPoolManager::Instance->Spawn(world.FindTemplate("Bullet"), glm::vec3(1.0f),
+    Transform* bullet = ObjectPoolManager::Instance(world)->Spawn(world.FindTemplate("Bullet"), glm::vec3(1.0f),
                                                            glm::quat(1.0f, 0.0f, 0.0f, 0.0f), -1.0f);
     ASSERT_NE(bullet, nullptr);
     scene.manager->Init();

@@ -81,7 +81,7 @@ TEST_F(SoliderTest, EveryHandOutStartsAFreshRifleman) {
     s->gun->type = GunController::WeaponType::shot;
     s->gun->fireRate = 0.1f;
     manager().RemoveSolider(s);
-    ObjectPoolManager::Instance->DeSpawn(&s->gameObject());
+    ObjectPoolManager::Instance(world)->DeSpawn(&s->gameObject());
     Solider* again = scene.NewSolider();
     ASSERT_EQ(again, s) << "the pool hands the same clone out again";
     EXPECT_FALSE(s->isDead);
@@ -194,7 +194,7 @@ TEST_F(RunTest, ADeadSoldierLooksDeadIdlesAndPlaysDie) {
     EXPECT_NE(s->levelItems[1]->transform().GetChild(0).gameObject().GetComponent<Renderer>()->sharedMaterial(),
               scene.deadMaterial);
     // Back from the pool it is alive again.
-    ObjectPoolManager::Instance->DeSpawn(&s->gameObject());
+    ObjectPoolManager::Instance(world)->DeSpawn(&s->gameObject());
     ASSERT_EQ(scene.NewSolider(), s);
     EXPECT_EQ(body->sharedMaterial(), scene.aliveMaterial);
 }

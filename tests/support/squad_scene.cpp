@@ -126,7 +126,7 @@ SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
 }
 
 Solider* SquadScene::NewSolider() {
-    Transform* clone = ObjectPoolManager::Instance->Spawn(soliderTemplate, glm::vec3(0.0f),
+    Transform* clone = ObjectPoolManager::Instance(world)->Spawn(soliderTemplate, glm::vec3(0.0f),
                                                           glm::quat(1.0f, 0.0f, 0.0f, 0.0f), -1.0f);
     clone->SetParent(&carrier->transform());
     return clone->gameObject().GetComponent<Solider>();
