@@ -28,7 +28,48 @@ bool NoDisplayNamed() {
 #endif
 }
 
+// A display that is named but refuses the connection may be starting, or resetting after
+// its last client left (an X server does, unless told not to); waiting a little for it
+// beats telling the player there is no display.
+bool ConnectToDisplay(float waitSeconds, std::string& error) {
+    const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(waitSeconds * 1000.0f);
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* x11Display = std::getenv("DISPLAY");
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    // After a first full attempt, retry only the display that is named: every attempt of
+    // the other back ends would print its own complaint.
+    const bool retryX11Only = (asked == nullptr || *asked == '\0') && x11Display != nullptr && *x11Display != '\0' &&
+                              (waylandDisplay == nullptr || *waylandDisplay == '\0');
+    for (bool first = true;; first = false) {
+        if (!first && retryX11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            if (!IsHeadlessDriver(SDL_GetCurrentVideoDriver()) || IsHeadlessDriver(asked)) return true;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            error = "no display";
+        } else {
+            error = SDL_GetError();
+        }
+        if (SDL_GetTicks64() >= deadline) return false;
+        SDL_Delay(50);
+    }
+}
+
 }  // namespace
+
+GlWindowResult GlWindow::StartOffscreenVideo(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return GlWindowResult::Failed;
+    }
+    sdlStarted_ = true;
+    return GlWindowResult::Ok;
+}
+
+GlWindowResult GlWindow::StartDisplayVideo(const GlWindowOptions& options, std::string& error) {
+    if (!ConnectToDisplay(options.displayWaitSeconds, error)) return GlWindowResult::NoDisplay;
+    sdlStarted_ = true;
+    return GlWindowResult::Ok;
+}
 
 GlWindow::~GlWindow() {
     if (context_ != nullptr) SDL_GL_DeleteContext(context_);
@@ -44,16 +85,8 @@ GlWindowResult GlWindow::Open(const GlWindowOptions& options, std::string& error
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // A touch is the primary pointer by itself; SDL's copies as mouse events would double it.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
-        return options.offscreen ? GlWindowResult::Failed : GlWindowResult::NoDisplay;
-    }
-    sdlStarted_ = true;
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (!options.offscreen && IsHeadlessDriver(SDL_GetCurrentVideoDriver()) && !IsHeadlessDriver(asked)) {
-        error = "no display";
-        return GlWindowResult::NoDisplay;
-    }
+    const GlWindowResult started = options.offscreen ? StartOffscreenVideo(error) : StartDisplayVideo(options, error);
+    if (started != GlWindowResult::Ok) return started;
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

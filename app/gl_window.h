@@ -2,7 +2,8 @@
 //
 // Window mode wants a real display: when SDL can only offer its offscreen or dummy driver
 // and nobody asked for one through SDL_VIDEODRIVER, Open reports NoDisplay so the caller
-// can say how to run headless instead. Offscreen mode always uses SDL's offscreen driver
+// can say how to run headless instead. A named display that refuses the connection is
+// retried for a few seconds first (it may be starting or resetting). Offscreen mode always uses SDL's offscreen driver
 // (EGL with Mesa's software renderer here) and needs no display at all.
 #pragma once
 
@@ -18,6 +19,8 @@ struct GlWindowOptions {
     bool offscreen = false;
     bool vsync = true;
     std::string title = "Stack Squad";
+    // How long a named display that refuses connections is retried before NoDisplay.
+    float displayWaitSeconds = 3.0f;
 };
 
 enum class GlWindowResult { Ok, NoDisplay, Failed };
@@ -41,6 +44,9 @@ public:
     const char* driver() const { return SDL_GetCurrentVideoDriver(); }
 
 private:
+    GlWindowResult StartOffscreenVideo(std::string& error);
+    GlWindowResult StartDisplayVideo(const GlWindowOptions& options, std::string& error);
+
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool sdlStarted_ = false;

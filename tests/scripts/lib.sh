@@ -5,6 +5,11 @@ PROBE=$2
 WORK=$3
 rm -rf "$WORK"
 mkdir -p "$WORK"
+# Sanitizer builds run several times slower: every wait budget is multiplied by this.
+SLOWDOWN=${SS_TEST_SLOWDOWN:-1}
+# SDL asks for a runtime folder and complains on every start without one.
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 # Mesa's GL driver keeps allocations it never frees and is unloaded before the leak check
 # runs, so its leaks cannot be told apart from ours (leak checking stays on in app_tests);
 # its LLVM frees with free() what it got from operator new.

@@ -10,22 +10,34 @@ cat > "$WORK/session.sh" << 'INNER'
 set -euo pipefail
 BIN=$1
 WORK=$2
-# Prints the game's window id once it appears (up to 30 s on a busy machine); otherwise
-# stops the program behind it and fails the session.
+SLOWDOWN=$3
+# Waits until the X server takes connections, so no program meets it still starting.
+wait_for_display() {
+  for _ in $(seq $((200 * SLOWDOWN))); do
+    xdotool getdisplaygeometry > /dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "the X server never took a connection" >&2
+  return 1
+}
+# Prints the game's window id once it appears (up to 30 s, longer in slower builds);
+# otherwise stops the program behind it and fails the session.
 wait_for_window() {
   local found=""
-  for _ in $(seq 600); do
+  for _ in $(seq $((600 * SLOWDOWN))); do
     found=$(xdotool search --name "Stack Squad" 2> /dev/null | head -1 || true)
     [[ -n $found ]] && { echo "$found"; return 0; }
     sleep 0.05
   done
   echo "no window appeared" >&2
-  kill "$1"
+  kill "$1" 2> /dev/null || true
   return 1
 }
+wait_for_display
 "$BIN" --quit-after 6 --fps --screenshot 1 "$WORK/released.png" > "$WORK/run1.txt" 2>&1 &
 first=$!
 wait "$first"
+wait_for_display
 "$BIN" --quit-after 8 --fps --screenshot 3 "$WORK/pressed.png" > "$WORK/run2.txt" 2>&1 &
 second=$!
 window=$(wait_for_window "$second")
@@ -37,6 +49,7 @@ wait "$second"
 xdotool mouseup 1 2> /dev/null || true
 
 # Resized by the window system: the game's screen follows the drawable size.
+wait_for_display
 "$BIN" --quit-after 6 --screenshot 3 "$WORK/resized.png" > "$WORK/run3.txt" 2>&1 &
 third=$!
 window=$(wait_for_window "$third")
@@ -45,7 +58,9 @@ xdotool windowsize "$window" 600 800
 wait "$third"
 INNER
 
-xvfb-run -a -s "-screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" ||
+# -noreset: by default the server resets when its last client leaves, and a program that
+# connects during the reset is refused (the next program of the session, on a busy machine).
+xvfb-run -a -s "-noreset -screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" "$SLOWDOWN" ||
   fail "window session failed: $(cat "$WORK"/run*.txt 2> /dev/null)"
 check_picture "$WORK/released.png" 540 960
 check_picture "$WORK/pressed.png" 540 960
