@@ -15,7 +15,9 @@ namespace ss {
 struct Label {
     std::optional<std::string> Name;  // template name, or the path's file name
     std::optional<std::string> Path;  // resource path, or "FromScript" for a template pool
-    int Id = 0;                       // pools registered when this one was made
+    // The pools registered when this one was made; the next number up when a registered
+    // pool already has that one (after a DestroyPool), so no two registered labels are equal.
+    int Id = 0;
 
     // Ordinal, case-sensitive; two absent texts are equal to each other only.
     bool operator==(const Label&) const = default;

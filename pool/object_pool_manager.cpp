@@ -1,6 +1,7 @@
 // Pools by label: making them lazily, routing spawns and returns, timed returns.
 #include "pool/object_pool_manager.h"
 
+#include <cassert>
 #include <string>
 
 #include "pool/pool_label.h"
@@ -35,13 +36,22 @@ ObjectPool* ObjectPoolManager::PoolDictionary::Find(const Label& label) const {
 }
 
 void ObjectPoolManager::PoolDictionary::Add(const Label& label, ObjectPool* pool) {
-    auto [it, inserted] = index_.try_emplace(label, entries_.size());
-    if (inserted) {
-        entries_.emplace_back(label, Ref<ObjectPool>(pool));
-    } else {
-        // Only an Id repeated after a DestroyPool can collide; the newer pool takes the key.
-        entries_[it->second].second = Ref<ObjectPool>(pool);
-    }
+    const bool inserted = index_.try_emplace(label, entries_.size()).second;
+    assert(inserted && "a new pool's label is unique: its Id is unused");
+    if (inserted) entries_.emplace_back(label, Ref<ObjectPool>(pool));
+}
+
+int ObjectPoolManager::PoolDictionary::UnusedId() const {
+    // The pool count, as long as no pool has it: only a DestroyPool leaves a gap below it.
+    int id = static_cast<int>(entries_.size());
+    auto taken = [&](int candidate) {
+        for (const auto& [label, pool] : entries_) {
+            if (label.Id == candidate) return true;
+        }
+        return false;
+    };
+    while (taken(id)) ++id;
+    return id;
 }
 
 void ObjectPoolManager::PoolDictionary::Remove(const Label& label) {
@@ -119,8 +129,8 @@ ObjectPool* ObjectPoolManager::GetObjectPoolFromPath(std::string_view path) {
         if (ObjectPool* pool = objectPoolDic.Find(label)) return pool;
         objectPoolDic.Remove(label);  // its pool was destroyed by other code
     }
-    return NewAObjectPool(path, FileNameWithoutExtension(path),
-                          static_cast<int>(objectPoolDic.size()), ObjectTemplate());
+    return NewAObjectPool(path, FileNameWithoutExtension(path), objectPoolDic.UnusedId(),
+                          ObjectTemplate());
 }
 
 ObjectPool* ObjectPoolManager::GetObjectPoolFromTemplate(const ObjectTemplate& obj) {
@@ -131,8 +141,7 @@ ObjectPool* ObjectPoolManager::GetObjectPoolFromTemplate(const ObjectTemplate& o
         }
     });
     if (found != nullptr) return found;
-    return NewAObjectPool(kFromScript, obj.root()->name(), static_cast<int>(objectPoolDic.size()),
-                          obj);
+    return NewAObjectPool(kFromScript, obj.root()->name(), objectPoolDic.UnusedId(), obj);
 }
 
 Label ObjectPoolManager::GetLabelFromObject(const ObjectTemplate& obj) {

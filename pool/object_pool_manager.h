@@ -71,6 +71,8 @@ private:
         ObjectPool* Find(const Label& label) const;
         void Add(const Label& label, ObjectPool* pool);
         void Remove(const Label& label);
+        // The Id for a new pool: the pool count unless a registered pool already has it.
+        int UnusedId() const;
         template <class F>
         void ForEach(F&& visit) const {
             for (const auto& [label, pool] : entries_) visit(label, pool.Get());

@@ -95,6 +95,37 @@ TEST_F(PoolManagerTest, TemplatesAreMatchedByIdentityNotByName) {
     EXPECT_EQ(manager->poolCount(), 2u);
 }
 
+// Two template pools of the same name, the first destroyed: the next pool made must not
+// take the label the second one still has, or the second pool's clones could never return.
+TEST_F(PoolManagerTest, APoolMadeAfterADestroyedOneGetsAnIdNoRegisteredPoolHas) {
+    ObjectTemplate first = MakeTemplate("Twin");
+    ObjectTemplate second = MakeTemplate("Twin");
+    ObjectTemplate third = MakeTemplate("Twin");
+    Spawn(first);
+    Ref<GameObject> fromSecond(Spawn(second));
+    manager->DestroyPool("FromScript", true);  // the first pool with that path
+    Step();
+    ASSERT_EQ(manager->poolCount(), 1u);
+
+    Ref<GameObject> fromThird(Spawn(third));
+    ASSERT_EQ(manager->poolCount(), 2u);
+    const Label kept = manager->GetLabelFromObject(second);
+    const Label made = manager->GetLabelFromObject(third);
+    EXPECT_EQ(kept, (Label{"Twin", "FromScript", 1}));
+    EXPECT_EQ(made, (Label{"Twin", "FromScript", 2}));
+
+    logs.Clear();
+    manager->DeSpawn(fromSecond);
+    manager->DeSpawn(fromThird);
+    EXPECT_FALSE(fromSecond->activeSelf());
+    EXPECT_FALSE(fromThird->activeSelf());
+    for (ObjectPool* pool : manager->pools()) {
+        EXPECT_EQ(pool->idleCount(), 1u) << pool->label.Id;
+        EXPECT_EQ(pool->spawnedCount(), 0u) << pool->label.Id;
+    }
+    EXPECT_TRUE(logs.lines().empty());
+}
+
 TEST_F(PoolManagerTest, AMissingTemplateRegistersNoPool) {
     EXPECT_EQ(Spawn(ObjectTemplate()), nullptr);
     EXPECT_EQ(manager->poolCount(), 0u);
