@@ -14,7 +14,12 @@
 
 namespace ss {
 
-using SettingValue = std::variant<int, float, std::string>;
+// A stored row whose value no read understands (an integer beyond 32 bits, NULL, a blob,
+// a real beyond float range): the key exists and every read gives its fallback, so a
+// test-and-seed read never writes over what the player's file holds.
+struct UnreadableValue {};
+
+using SettingValue = std::variant<int, float, std::string, UnreadableValue>;
 
 // The values themselves, with the typed reads every back end shares.
 class MemorySettings : public Settings {
@@ -42,8 +47,9 @@ private:
 };
 
 // Opens (or creates) the settings database at `path`. Never fails: a corrupt or
-// unreadable file is moved aside and replaced, an unwritable place leaves the returned
-// store in memory; each is logged once as an error.
+// unreadable file, or one laid out by another program, is moved aside and replaced; a file
+// that can be read but not written is read and then kept in memory, as is everything when
+// the place is unwritable; each is logged once as an error.
 std::unique_ptr<Settings> OpenSqliteSettings(const std::string& path, const Log& log);
 
 }  // namespace ss

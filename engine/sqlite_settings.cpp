@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -68,9 +69,10 @@ protected:
             sqlite3_bind_int(upsert_, 2, *i);
         } else if (const float* f = std::get_if<float>(&value)) {
             sqlite3_bind_double(upsert_, 2, static_cast<double>(*f));
+        } else if (const std::string* s = std::get_if<std::string>(&value)) {
+            sqlite3_bind_text(upsert_, 2, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
         } else {
-            const std::string& s = std::get<std::string>(value);
-            sqlite3_bind_text(upsert_, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+            sqlite3_bind_null(upsert_, 2);
         }
         const int rc = sqlite3_step(upsert_);
         sqlite3_reset(upsert_);
@@ -103,6 +105,8 @@ private:
         }
     }
 
+    // Reads before it writes anything: a file that turns out read-only has its values in
+    // memory already, and a file of another layout is never changed.
     Outcome TryOpen(std::string& why) {
         Close();
         Clear();
@@ -116,21 +120,73 @@ private:
         int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return Fail(rc, why);
         sqlite3_extended_result_codes(db_, 1);
-        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema}) {
-            rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) return Fail(rc, why);
-        }
         rc = Check(why);
         if (rc != SQLITE_OK) return Fail(rc, why);
-        rc = Load();
+        bool hasTable = false;
+        rc = CheckLayout(hasTable, why);
         if (rc != SQLITE_OK) return Fail(rc, why);
+        if (hasTable) {
+            rc = Load();
+            if (rc != SQLITE_OK) {
+                Clear();
+                return Fail(rc, why);
+            }
+        }
         if (sqlite3_db_readonly(db_, "main") == 1) {
             why = "the file is read-only";
             return Outcome::Unwritable;
         }
+        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema}) {
+            rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) return Fail(rc, why);
+        }
         rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
         if (rc != SQLITE_OK) return Fail(rc, why);
         return Outcome::Ok;
+    }
+
+    // Our file holds the one table and nothing else. Anything else was written by another
+    // program (or another version of one): its rows cannot be read as settings and writing
+    // ours into it would damage it, so it counts as a bad file.
+    int CheckLayout(bool& hasTable, std::string& why) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "SELECT type, name FROM sqlite_master", -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        std::string foreign;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            const std::string t = type != nullptr ? type : "";
+            const std::string n = name != nullptr ? name : "";
+            if (t == "table" && n == "settings") {
+                hasTable = true;
+            } else if (foreign.empty()) {
+                foreign = t + " \"" + n + "\"";
+            }
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) return rc;
+        if (!foreign.empty()) {
+            why = "it holds a " + foreign + " that is not part of stored settings";
+            return SQLITE_NOTADB;
+        }
+        if (hasTable && !HasOurColumns()) {
+            why = "its settings table is not laid out as (key PRIMARY KEY, value)";
+            return SQLITE_NOTADB;
+        }
+        return SQLITE_OK;
+    }
+
+    bool HasOurColumns() {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA table_info(settings)", -1, &stmt, nullptr) != SQLITE_OK) return false;
+        std::string columns;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            columns += std::string(name != nullptr ? name : "") + ":" + std::to_string(sqlite3_column_int(stmt, 5)) + ";";
+        }
+        sqlite3_finalize(stmt);
+        return columns == "key:1;value:0;";
     }
 
     Outcome Fail(int rc, std::string& why) {
@@ -165,30 +221,36 @@ private:
             const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
             if (keyText == nullptr) continue;
             const std::string_view key(keyText, static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
-            switch (sqlite3_column_type(stmt, 1)) {
-                case SQLITE_INTEGER: {
-                    const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
-                    // Only what fits an int is an int to the game; anything else reads as
-                    // missing-by-type and gives the caller's fallback.
-                    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-                        Put(key, static_cast<int>(v));
-                    }
-                    break;
-                }
-                case SQLITE_FLOAT:
-                    Put(key, static_cast<float>(sqlite3_column_double(stmt, 1)));
-                    break;
-                case SQLITE_TEXT: {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-                    Put(key, std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 1))));
-                    break;
-                }
-                default:
-                    break;
-            }
+            Put(key, ValueOf(stmt));
         }
         sqlite3_finalize(stmt);
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    // A row is kept whatever it holds; a value the game cannot read as one of its types
+    // reads as the caller's fallback, and the row stays as it was until the game writes it.
+    static SettingValue ValueOf(sqlite3_stmt* stmt) {
+        switch (sqlite3_column_type(stmt, 1)) {
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+                if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+                    return static_cast<int>(v);
+                }
+                return UnreadableValue{};
+            }
+            case SQLITE_FLOAT: {
+                const double v = sqlite3_column_double(stmt, 1);
+                if (std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())) {
+                    return static_cast<float>(v);
+                }
+                return UnreadableValue{};
+            }
+            case SQLITE_TEXT: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+                return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
+            }
+            default: return UnreadableValue{};
+        }
     }
 
     // Keeps the bad file (and its journal) under a new name for whoever wants to look.

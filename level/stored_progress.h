@@ -11,7 +11,7 @@
 // Test and seed: a missing key gets its default written, so after the first launch it
 // always exists. Read with a default: nothing is written by the read. Every value is
 // written by its owner the moment it changes; there is no saving step. Stored values are
-// used as read, without range checks.
+// used as read, without range checks; a value no read understands is left in the store.
 #pragma once
 
 #include <string_view>
@@ -21,6 +21,7 @@
 namespace ss {
 
 // The stored value of `key`; when the key is missing, `seed` is written under it first.
+// A key that holds a value of another type or range reads as `seed` and is not written.
 int ReadOrSeedInt(Settings& settings, std::string_view key, int seed);
 float ReadOrSeedFloat(Settings& settings, std::string_view key, float seed);
 

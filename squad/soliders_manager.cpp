@@ -48,7 +48,8 @@ void SolidersManager::aliveSolidersCount(int value) {
 void SolidersManager::SetData() {
     Settings& settings = world().Service<Settings>();
     if (settings.HasKey(SoliderCountKey)) {
-        createSoliderCount = settings.GetInt(SoliderCountKey);
+        // A stored value that is no 32-bit integer stays in the store and counts as the default.
+        createSoliderCount = settings.GetInt(SoliderCountKey, kDefaultSoliderCount);
     } else {
         settings.SetInt(SoliderCountKey, kDefaultSoliderCount);
         createSoliderCount = kDefaultSoliderCount;
@@ -110,12 +111,19 @@ void SolidersManager::FillSoliders() {
         const int k = isTrunOnLeft ? ++leftCounter : ++rightCounter;
         const int row = k / side.capacity;
         const int point = k % side.capacity;
-        SoliderList* list = side.ground.GetOrAdd(row);
-        if (Solider* solider = MakeSolider()) {
-            solider->HorizontalNum = row;
-            solider->index = point;
-            list->emplace_back(solider);
+        Solider* solider = MakeSolider();
+        if (solider == nullptr) {
+            // The pool has said why; asking again would only repeat it for every soldier
+            // still to come, which for an absurd stored count never ends.
+            log().Error("SolidersManager: no soldier " + std::to_string(createSoliderCount - temp_createSoliderCount) +
+                        " of " + std::to_string(createSoliderCount) + " could be made; the squad starts with " +
+                        std::to_string(createSoliderCount - temp_createSoliderCount - 1));
+            temp_createSoliderCount = 0;
+            return;
         }
+        solider->HorizontalNum = row;
+        solider->index = point;
+        side.ground.GetOrAdd(row)->emplace_back(solider);
         isTrunOnLeft = !isTrunOnLeft;
     } while (temp_createSoliderCount >= 1);
 }

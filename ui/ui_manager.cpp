@@ -35,7 +35,8 @@ void UIManager::Awake() { RegisterInstance(*this); }
 void UIManager::UpdateLevelText() {
     const LevelManager* levels = LevelManager::instance(world());
     if (levels == nullptr) return;
-    const std::string text = "Level " + std::to_string(levels->level + 1);
+    // Widened: a stored level of the largest int still reads as the number after it.
+    const std::string text = "Level " + std::to_string(static_cast<long long>(levels->level) + 1);
     for (const Ref<Text>& label : LevelText) {
         if (Text* t = label.Get()) t->text(text);
     }

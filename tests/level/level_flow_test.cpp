@@ -27,12 +27,23 @@ TEST_F(LevelFlowTest, FirstLaunchSeedsTheLevelAndShowsMapZero) {
     for (const Text* label : levelLabels) EXPECT_EQ(label->text(), "Level 1");
 }
 
-TEST_F(LevelFlowTest, TheLevelLabelsShowTheLevelPlusOne) {
-    settings.SetInt("Level", 5);
+struct LabelCase {
+    int stored;
+    const char* label;
+};
+
+class LevelLabelTest : public LevelFixture, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(LevelLabelTest, TheLevelLabelsShowTheLevelPlusOne) {
+    settings.SetInt("Level", GetParam().stored);
     Launch({.mapCount = 3});
     EXPECT_EQ(ActiveMap(), 1);
-    for (const Text* label : levelLabels) EXPECT_EQ(label->text(), "Level 6");
+    for (const Text* label : levelLabels) EXPECT_EQ(label->text(), GetParam().label);
 }
+
+// The largest stored level still counts on instead of wrapping (or stopping a checked build).
+INSTANTIATE_TEST_SUITE_P(StoredLevels, LevelLabelTest,
+                         ::testing::Values(LabelCase{5, "Level 6"}, LabelCase{2147483647, "Level 2147483648"}));
 
 TEST_F(LevelFlowTest, LevelsCycleThroughEveryMapButTheLast) {
     Launch({.mapCount = 5});

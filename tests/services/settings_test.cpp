@@ -7,7 +7,12 @@
 #include <memory>
 #include <string>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/settings_store.h"
+#include "level/stored_progress.h"
 #include "temp_folder.h"
 #include "world_fixture.h"
 
@@ -18,6 +23,33 @@ namespace fs = std::filesystem;
 
 using test::ReadAll;
 using test::TempFolder;
+
+// Runs SQL on the file behind the store's back, as another program or an older build would.
+void RunSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    EXPECT_EQ(rc, SQLITE_OK) << (message != nullptr ? message : "") << " in " << sql;
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// "integer 1099511627776", "null ", "blob x'00ff'": the stored type and value of one row.
+std::string RawRow(const std::string& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::string out = "missing";
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return "cannot open";
+    sqlite3_stmt* stmt = nullptr;
+    const std::string sql = "SELECT typeof(value), quote(value) FROM settings WHERE key = '" + key + "'";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        out = std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) + " " +
+              reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
+}
 
 class SettingsFileTest : public ::testing::Test {
 protected:
@@ -188,6 +220,143 @@ TEST_F(SettingsFileTest, UnwritablePlaceIsReportedOnceAndTheGameGoesOnInMemory) 
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("blocked"), std::string::npos) << errors[0];
     EXPECT_EQ(ReadAll(folder.File("blocked")), "file");
+}
+
+struct UnreadableRow {
+    const char* sql;     // the stored value
+    const char* stored;  // RawRow of it
+    bool asFloat;        // the game reads the key as a float
+};
+
+const UnreadableRow kUnreadableRows[] = {
+    {"1099511627776", "integer 1099511627776", false},    // 2^40
+    {"-1099511627776", "integer -1099511627776", false},
+    {"NULL", "null NULL", false},
+    {"x'00ff'", "blob X'00FF'", false},
+    {"1e300", "real 1.0e+300", true},  // beyond float range
+};
+
+TEST_F(SettingsFileTest, AValueNoReadUnderstandsReadsAsTheFallbackAndKeepsItsRow) {
+    const std::string path = folder.File("settings.db");
+    Open().reset();  // our file, with our table
+    for (const UnreadableRow& row : kUnreadableRows) {
+        SCOPED_TRACE(row.sql);
+        RunSql(path, std::string("INSERT OR REPLACE INTO settings VALUES ('Level', ") + row.sql + ")");
+        ASSERT_EQ(RawRow(path, "Level"), row.stored);
+        {
+            auto s = Open();
+            EXPECT_TRUE(s->HasKey("Level")) << "the row is there, whatever it holds";
+            if (row.asFloat) {
+                EXPECT_EQ(s->GetFloat("Level", 7.0f), 7.0f);
+                EXPECT_EQ(ReadOrSeedFloat(*s, "Level", 0.0f), 0.0f);
+            } else {
+                EXPECT_EQ(s->GetInt("Level", 7), 7);
+                EXPECT_EQ(ReadOrSeedInt(*s, "Level", 0), 0);
+            }
+        }
+        EXPECT_EQ(RawRow(path, "Level"), row.stored) << "a read never writes over the player's value";
+    }
+    EXPECT_TRUE(logs.lines().empty());
+}
+
+TEST_F(SettingsFileTest, AGameWriteReplacesAValueNoReadUnderstands) {
+    const std::string path = folder.File("settings.db");
+    Open().reset();
+    RunSql(path, "INSERT INTO settings VALUES ('Level', 1099511627776)");
+    Open()->SetInt("Level", 4);
+    EXPECT_EQ(RawRow(path, "Level"), "integer 4");
+    EXPECT_EQ(Open()->GetInt("Level"), 4);
+}
+
+struct ReadOnlyCase {
+    const char* name;
+    const char* journal;  // the file's journal mode when it was made read-only
+    mode_t folderMode;
+};
+
+class ReadOnlySettingsTest : public SettingsFileTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlySettingsTest, AReadOnlyFileIsReadAndKeptInMemoryWithOneLine) {
+    const std::string path = folder.File("settings.db");
+    {
+        auto s = Open();
+        s->SetInt("Level", 2);
+        s->SetInt("SoliderCount", 3);
+        s->SetInt("FirstInitGAPrefKey", 1);
+    }
+    RunSql(path, std::string("PRAGMA journal_mode=") + GetParam().journal);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), GetParam().folderMode), 0);
+    // The permission bits bind everyone but root, so the store is opened by an ordinary
+    // user; the child reports what it read on its standard error.
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(9);
+            auto s = Open();
+            const int level = s->GetInt("Level", -1);
+            const int count = s->GetInt("SoliderCount", -1);
+            const int mark = s->GetInt("FirstInitGAPrefKey", -1);
+            s->SetInt("Level", 5);
+            const auto errors = logs.Lines(LogLevel::Error);
+            std::fprintf(stderr, "Level=%d SoliderCount=%d mark=%d then=%d errors=%zu [%s]\n", level, count, mark,
+                         s->GetInt("Level", -1), errors.size(), errors.empty() ? "" : errors[0].c_str());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "Level=2 SoliderCount=3 mark=1 then=5 errors=1 \\[Stored settings cannot be saved to .*settings.db "
+        "\\(.*\\); settings are kept in memory");
+    ::chmod(folder.path().c_str(), 0755);
+    EXPECT_EQ(RawRow(path, "Level"), "integer 2") << "the read-only file is left as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadOnlySettingsTest,
+                         ::testing::Values(ReadOnlyCase{"wal", "WAL", 0777}, ReadOnlyCase{"rollback", "DELETE", 0777},
+                                           ReadOnlyCase{"rollbackInAClosedFolder", "DELETE", 0555}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+struct ForeignLayout {
+    const char* name;
+    const char* sql;
+};
+
+const ForeignLayout kForeignLayouts[] = {
+    {"other columns", "CREATE TABLE settings (name TEXT, data TEXT); INSERT INTO settings VALUES ('Level', '9')"},
+    {"no key", "CREATE TABLE settings (key TEXT, value); INSERT INTO settings VALUES ('Level', 9)"},
+    {"another program's table", "CREATE TABLE players (id INTEGER PRIMARY KEY, score INTEGER)"},
+    {"ours and more",
+     "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; CREATE TABLE extra (x)"},
+};
+
+TEST_F(SettingsFileTest, AFileOfAnotherLayoutIsMovedAsideLikeACorruptOne) {
+    for (const ForeignLayout& layout : kForeignLayouts) {
+        SCOPED_TRACE(layout.name);
+        TempFolder place;
+        const std::string path = place.File("settings.db");
+        RunSql(path, layout.sql);
+        const std::string before = ReadAll(path);
+        logs.Clear();
+        {
+            auto s = OpenSqliteSettings(path, log);
+            EXPECT_FALSE(s->HasKey("Level"));
+            s->SetInt("Level", 1);
+        }
+        const auto errors = logs.Lines(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("moved it to " + path + ".corrupt-"), std::string::npos) << errors[0];
+        int asides = 0;
+        for (const auto& entry : fs::directory_iterator(place.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("settings.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+                ++asides;
+                EXPECT_EQ(ReadAll(entry.path()), before) << "the other file is kept as it was";
+            }
+        }
+        EXPECT_EQ(asides, 1);
+        // Progress is saved again, in a fresh file.
+        logs.Clear();
+        EXPECT_EQ(OpenSqliteSettings(path, log)->GetInt("Level", -1), 1);
+        EXPECT_TRUE(logs.lines().empty());
+    }
 }
 
 }  // namespace

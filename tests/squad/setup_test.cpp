@@ -103,6 +103,18 @@ TEST_F(SetupTest, AStoredCountIsTakenAsItIs) {
     EXPECT_EQ(Describe(scene), "");
 }
 
+TEST_F(SetupTest, AnAbsurdStoredCountStopsTheFillAtTheFirstRefusalWithOneLine) {
+    // Far beyond the pool's cap of 2000 clones: the fill must end, not ask again forever.
+    SquadScene& scene = Build(2147483647);
+    Step();
+    EXPECT_EQ(scene.LivingSoliders().size(), 2000u);
+    EXPECT_EQ(scene.manager->CheckLeftGroundCount() + scene.manager->CheckRightGroundCount(), 2000);
+    const auto errors = logs.Lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u) << "the pool's refusal and the squad's line, once each";
+    EXPECT_EQ(errors[0], "已经超过该池的最大对象数");
+    EXPECT_EQ(errors[1], "SolidersManager: no soldier 2001 of 2147483647 could be made; the squad starts with 2000");
+}
+
 TEST_F(SetupTest, InitTakesBackEveryPooledCloneBeforeRebuilding) {
     SquadScene& scene = Build(4);
     Step();
