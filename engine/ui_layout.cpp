@@ -61,12 +61,10 @@ RectTransform::Rect RectTransform::rect() const {
     return r;
 }
 
+void RectTransform::OnAttach() { applied_ = glm::vec2(transform().localPosition()); }
+
 void RectTransform::Sync() const {
     if (driven_) return;
-    if (!hasApplied_) {
-        Write();
-        return;
-    }
     const glm::vec3 local = transform().localPosition();
     if (local.x != applied_.x || local.y != applied_.y) {
         anchoredPosition_ = glm::vec2(local) - AnchorReference();
@@ -81,7 +79,6 @@ void RectTransform::Write() const {
     const glm::vec2 wanted = AnchorReference() + anchoredPosition_;
     if (local.x != wanted.x || local.y != wanted.y) node.localPosition(glm::vec3(wanted, local.z));
     applied_ = wanted;
-    hasApplied_ = true;
 }
 
 void RectTransform::ApplyLayout() {

@@ -220,6 +220,7 @@ void World::OnComponentAttached(GameObject& object, Component& component) {
     component.gameObject_ = &object;
     component.worldIndex_ = components_.size();
     components_.push_back(&component);
+    component.OnAttach();
     if (object.activeInHierarchy_) SetComponentLive(component, true);
 }
 

@@ -1,6 +1,8 @@
 // The base of every game and engine component.
 //
 // Lifecycle, as the world runs it:
+//   OnAttach    once, when the component joins its object (inactive objects and templates
+//               too), before anything else; a copy's designer fields are already set;
 //   Awake       once, when the object first becomes active in the hierarchy (at once when
 //               created or instantiated active, else at its first activation);
 //   OnEnable    each time the component becomes enabled on an active object (after Awake);
@@ -57,6 +59,7 @@ public:
     Random& random() const;
 
 protected:
+    virtual void OnAttach() {}
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

@@ -92,6 +92,10 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 protected:
+    // The node's placement when the component joins it is the baseline: a move made
+    // before the first layout (a clone placed, then activated) becomes the anchored
+    // position; an unmoved node takes the designer's anchored position.
+    void OnAttach() override;
     void Awake() override { ApplyLayout(); }
 
 private:
@@ -109,8 +113,7 @@ private:
     mutable glm::vec2 anchoredPosition_{0.0f};
     glm::vec2 sizeDelta_{100.0f};
 
-    mutable glm::vec2 applied_{0.0f};  // the local x, y last written
-    mutable bool hasApplied_ = false;
+    mutable glm::vec2 applied_{0.0f};  // the local x, y last written (or found at attach)
     bool driven_ = false;              // a root canvas places this node itself
 };
 

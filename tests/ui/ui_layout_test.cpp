@@ -67,6 +67,45 @@ TEST_F(UiLayoutTest, AnchoredPositionToScreenPixelsAndBack) {
     }
 }
 
+TEST_F(UiLayoutTest, AMoveBeforeTheFirstLayoutIsKeptWhenTheNodeWakes) {
+    // An inactive template whose designer anchored position is (10, 20) from the centre.
+    GameObject* coin = world.CreateTemplate("Coin");
+    coin->AddComponent<RectTransform>()->anchoredPosition({10, 20});
+    coin->SetActive(false);
+    struct Case {
+        const char* name;
+        bool clone;          // from the template, else made by hand and left unmoved
+        bool placed;         // given a world position while inactive
+        glm::vec2 expected;  // world position once active
+    };
+    const Case cases[] = {
+        {"made inactive, placed, activated", false, true, {321, 654}},
+        {"cloned inactive, placed, activated", true, true, {321, 654}},
+        {"cloned inactive, activated unmoved", true, false, {550, 980}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* object = nullptr;
+        if (c.clone) {
+            object = world.Instantiate(world.FindTemplate("Coin"), &canvas->transform());
+        } else {
+            object = world.CreateObject(c.name, &canvas->transform(), false);
+            object->AddComponent<RectTransform>();
+        }
+        ASSERT_NE(object, nullptr);
+        ASSERT_FALSE(object->activeInHierarchy());
+        if (c.placed) object->transform().position({321, 654, 0});
+        object->SetActive(true);
+        Step();
+        const glm::vec3 placed = object->transform().position();
+        EXPECT_NEAR(placed.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(placed.y, c.expected.y, 1e-3f);
+        const glm::vec2 anchored = object->GetComponent<RectTransform>()->anchoredPosition();
+        EXPECT_NEAR(anchored.x, c.expected.x - 540, 1e-3f);
+        EXPECT_NEAR(anchored.y, c.expected.y - 960, 1e-3f);
+    }
+}
+
 TEST_F(UiLayoutTest, NestedNodesUseTheirParentsRectangle) {
     RectTransform* panel = MakeRect("panel");
     panel->anchorMin({0, 0});
