@@ -12,6 +12,18 @@ namespace fs = std::filesystem;
 namespace {
 
 bool ReadFile(const fs::path& path, ContentFile& out, std::string& error) {
+    // A folder opens as a stream that reads nothing, and a device or pipe may never end:
+    // neither is a JSON file, and saying so beats a parse error about empty text.
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!ec && fs::is_directory(status)) {
+        error = path.string() + ": is a folder, not a JSON file";
+        return false;
+    }
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status)) {
+        error = path.string() + ": is not a regular file, so not a JSON file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path.string() + ": cannot be read";

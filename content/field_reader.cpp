@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <algorithm>
+#include <vector>
 
 #include "content/load_failure.h"
 
@@ -186,14 +187,14 @@ void ReadReference(const FieldType& type, void* value, const json& j, const std:
     }
     if (!j.is_string()) Expected(ctx, pointer, what, "an object path such as \"/Canvas/Money\" or null", j);
     const auto& path = j.get_ref<const std::string&>();
-    GameObject* target = ResolvePath(ctx, path);
-    if (target == nullptr) {
+    const PathMatch match = MatchPath(ctx, path);
+    if (match.count != 1) {
         const bool absolute = !path.empty() && path.front() == '/';
-        Fail(ctx.file, pointer,
-             std::string(what) + ": no object at \"" + path + "\"" +
-                 (absolute || ctx.root == nullptr ? std::string(" in the scene")
-                                                  : " below \"" + ctx.root->name() + "\""));
+        const std::string where =
+            absolute || ctx.root == nullptr ? std::string("in the scene") : "below \"" + ctx.root->name() + "\"";
+        Fail(ctx.file, pointer, std::string(what) + ": " + PathProblem(match, path, where));
     }
+    GameObject* target = match.object;
     if (!type.setRef(value, target)) {
         Fail(ctx.file, pointer,
              std::string(what) + ": \"" + path + "\" has no component of the kind this reference holds");
@@ -216,12 +217,46 @@ void ReadAsset(const FieldType& type, void* value, const json& j, const std::str
 
 }  // namespace
 
-GameObject* ResolvePath(const FieldContext& ctx, std::string_view path) {
-    if (!path.empty() && path.front() == '/') return ctx.world.FindByPath(path);
-    if (ctx.root == nullptr) return path.empty() || path == "." ? nullptr : ctx.world.FindByPath(path);
-    if (path == ".") return ctx.root;
-    Transform* found = ctx.root->transform().Find(path);
-    return found != nullptr ? &found->gameObject() : nullptr;
+PathMatch MatchPath(const FieldContext& ctx, std::string_view path) {
+    const bool absolute = !path.empty() && path.front() == '/';
+    if (!absolute && (path.empty() || path == ".")) return ctx.root != nullptr ? PathMatch{ctx.root, 1} : PathMatch{};
+    if (absolute) path.remove_prefix(1);
+    // Every object the path so far names: one walk with all of them, so a repeated name
+    // anywhere along the path shows as more than one match at its end.
+    std::vector<Transform*> current;
+    std::vector<Transform*> next;
+    const bool fromScene = absolute || ctx.root == nullptr;
+    if (!fromScene) current.push_back(&ctx.root->transform());
+    bool first = true;
+    while (true) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        next.clear();
+        if (first && fromScene) {
+            for (Transform* root : ctx.world.roots()) {
+                if (root->gameObject().name() == name) next.push_back(root);
+            }
+        } else {
+            for (const Transform* node : current) {
+                for (Transform* child : node->children()) {
+                    if (child->gameObject().name() == name) next.push_back(child);
+                }
+            }
+        }
+        first = false;
+        current.swap(next);
+        if (current.empty() || slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    if (current.empty()) return {};
+    return {&current.front()->gameObject(), current.size()};
+}
+
+std::string PathProblem(const PathMatch& match, std::string_view path, std::string_view where) {
+    const std::string quoted = "\"" + std::string(path) + "\"";
+    if (match.count == 0) return "no object at " + quoted + " " + std::string(where);
+    return quoted + " names " + std::to_string(match.count) + " objects " + std::string(where) +
+           " (sibling names repeat along it); a reference needs exactly one";
 }
 
 void ReadValue(const FieldType& type, void* value, const json& j, const std::string& pointer,

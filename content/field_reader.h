@@ -20,9 +20,18 @@ struct FieldContext {
     GameObject* root;  // relative paths start here
 };
 
-// The object a reference path names: "/A/B" from the scene root, "A/B" below ctx.root,
-// "." or "" for ctx.root itself. Null when nothing is there.
-GameObject* ResolvePath(const FieldContext& ctx, std::string_view path);
+// What a reference path names: "/A/B" from the scene root, "A/B" below ctx.root, "." or ""
+// for ctx.root itself. Siblings may share a name, so a path can name several objects; a
+// reference needs exactly one.
+struct PathMatch {
+    GameObject* object = nullptr;  // the first object named
+    size_t count = 0;              // how many the path names
+};
+PathMatch MatchPath(const FieldContext& ctx, std::string_view path);
+
+// "no object at ... <where>" or "... names 2 objects <where> ..." for a match that is not
+// exactly one; `where` is the caller's ("below \"Gun\"").
+std::string PathProblem(const PathMatch& match, std::string_view path, std::string_view where);
 
 // Sets the component's fields from a "fields" object. The Values pass refuses unknown and
 // state-only names and sets every field that holds no reference; the References pass sets

@@ -14,9 +14,15 @@ namespace ss::content {
 
 namespace {
 
+// Editors may start a UTF-8 file with a byte-order mark; the parser skips it, and so must
+// everything that counts lines and columns in the same text.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+size_t TextStart(std::string_view text) { return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; }
+
 class Scanner {
 public:
-    explicit Scanner(std::string_view text) : text_(text) {}
+    explicit Scanner(std::string_view text) : text_(text), pos_(TextStart(text)) {}
 
     size_t pos() const { return pos_; }
     bool AtEnd() const { return pos_ >= text_.size(); }
@@ -111,7 +117,7 @@ private:
     }
 
     std::string_view text_;
-    size_t pos_ = 0;
+    size_t pos_;
 };
 
 std::vector<std::string> PointerTokens(std::string_view pointer) {
@@ -221,7 +227,7 @@ std::optional<DuplicateKey> FindDuplicateKey(std::string_view text) {
 
 TextPosition PositionOfOffset(std::string_view text, size_t offset) {
     TextPosition p{1, 1};
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    for (size_t i = TextStart(text); i < offset && i < text.size(); ++i) {
         if (text[i] == '\n') {
             ++p.line;
             p.column = 1;

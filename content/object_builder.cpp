@@ -48,6 +48,18 @@ const std::string& RequireString(const json& j, const char* key, const std::stri
     return it->get_ref<const std::string&>();
 }
 
+// Paths separate names with "/", so a name that holds one could never be referenced.
+const std::string& RequireName(const json& j, const char* key, const std::string& file, const std::string& pointer,
+                               const char* what) {
+    const std::string& name = RequireString(j, key, file, pointer, what);
+    if (name.find('/') != std::string::npos) {
+        Fail(file, PointerAppend(pointer, key),
+             std::string("\"") + key + "\" of " + what + ": \"" + name +
+                 "\" holds a \"/\", which paths use between names, so nothing could refer to it");
+    }
+    return name;
+}
+
 }  // namespace
 
 void ObjectBuilder::AddTemplate(const std::string& file, const json& root, const std::string& pointer) {
@@ -104,7 +116,7 @@ GameObject* ObjectBuilder::BuildObject(const json& j, const std::string& pointer
     }
     if (j.contains("instance")) return BuildInstance(j, pointer, parent, scope, into);
     CheckMembers(j, {"name", "components", "children"}, true, file, pointer, "an object");
-    const std::string& name = RequireString(j, "name", file, pointer, "an object");
+    const std::string& name = RequireName(j, "name", file, pointer, "an object");
 
     GameObject* object = into != nullptr ? into : NewObject(name, parent);
     object->name(name);
@@ -140,7 +152,7 @@ GameObject* ObjectBuilder::BuildInstance(const json& j, const std::string& point
 
     // What the instance says about itself is relative to the instance.
     const Scope inside{scope.file, object, false, scope.depth + 1};
-    if (j.contains("name")) object->name(RequireString(j, "name", file, pointer, "a template instance"));
+    if (j.contains("name")) object->name(RequireName(j, "name", file, pointer, "a template instance"));
     BuildContents(*object, j, pointer, inside);
     if (auto it = j.find("overrides"); it != j.end()) {
         ApplyOverrides(*object, templateName, *it, PointerAppend(pointer, "overrides"), inside);
@@ -244,11 +256,12 @@ void ObjectBuilder::ApplyOverrides(GameObject& instance, const std::string& temp
         CheckMembers(entry, {"path", "component", "fields"}, true, file, p, "an override");
         const std::string& path = RequireString(entry, "path", file, p, "an override");
         const FieldContext ctx{world_, file, &instance};
-        GameObject* target = path.empty() || path.front() != '/' ? ResolvePath(ctx, path) : nullptr;
-        if (target == nullptr) {
+        const PathMatch match = path.empty() || path.front() != '/' ? MatchPath(ctx, path) : PathMatch{};
+        if (match.count != 1) {
             Fail(file, PointerAppend(p, "path"),
-                 "no object at \"" + path + "\" inside the instance of \"" + templateName + "\"");
+                 PathProblem(match, path, "inside the instance of \"" + templateName + "\""));
         }
+        GameObject* target = match.object;
         ApplyPlacementAndFlags(*target, entry, p, scope);
         const auto component = entry.find("component");
         const auto fields = entry.find("fields");

@@ -18,15 +18,30 @@ const json& Section(const std::string& file, const json& j, const char* name) {
     return j;
 }
 
+// Above this a body's speed leaves float range within seconds of falling.
+constexpr float kMaxGravity = 1000.0f;  // m/s^2, about a hundred times the Earth's
+// More steps in one frame only deepen a stall: the frame that is late gets later.
+constexpr int kMaxStepsPerFrame = 64;
+
+// Layers are whole numbers here as everywhere else: 10.00000001 or 1e-50 is no layer.
 void ReadLayerPairs(PhysicsSettings& physics, const json& j, const std::string& pointer, const FieldContext& ctx) {
-    const auto pairs = ReadAs<std::vector<glm::vec2>>(j, pointer, ctx, "\"ignoreLayerCollisions\" (pairs [a, b])");
-    for (size_t i = 0; i < pairs.size(); ++i) {
-        const glm::vec2 p = pairs[i];
-        const bool layers = p.x >= 0 && p.x < kLayerCount && p.y >= 0 && p.y < kLayerCount &&
-                            p.x == static_cast<float>(static_cast<int>(p.x)) &&
-                            p.y == static_cast<float>(static_cast<int>(p.y));
-        if (!layers) Fail(ctx.file, PointerAppend(pointer, i), "\"ignoreLayerCollisions\": expected two layers from 0 to 31");
-        physics.IgnoreLayerCollision(static_cast<int>(p.x), static_cast<int>(p.y));
+    const char* what = "\"ignoreLayerCollisions\" (pairs [a, b] of layers from 0 to 31)";
+    if (!j.is_array()) Fail(ctx.file, pointer, std::string(what) + ": expected an array, got " + DescribeJson(j));
+    for (size_t i = 0; i < j.size(); ++i) {
+        const std::string p = PointerAppend(pointer, i);
+        const json& pair = j[i];
+        if (!pair.is_array() || pair.size() != 2) {
+            Fail(ctx.file, p, std::string(what) + ": expected [a, b], got " + DescribeJson(pair));
+        }
+        int layers[2] = {0, 0};
+        for (size_t k = 0; k < 2; ++k) {
+            const std::string lp = PointerAppend(p, k);
+            layers[k] = ReadAs<int>(pair[k], lp, ctx, what);
+            if (layers[k] < 0 || layers[k] >= kLayerCount) {
+                Fail(ctx.file, lp, "\"ignoreLayerCollisions\": expected two layers from 0 to 31, got " + DescribeJson(pair[k]));
+            }
+        }
+        physics.IgnoreLayerCollision(layers[0], layers[1]);
     }
 }
 
@@ -37,11 +52,20 @@ PhysicsSettings ReadPhysics(const json& j, const FieldContext& ctx) {
         const std::string p = PointerAppend("/physics", key);
         if (key == "gravity") {
             physics.gravity = ReadAs<glm::vec3>(*it, p, ctx, "\"gravity\"");
+            if (!(glm::length(physics.gravity) <= kMaxGravity)) {
+                Fail(ctx.file, p,
+                     "\"gravity\": expected at most " + std::to_string(static_cast<int>(kMaxGravity)) +
+                         " m/s^2 in all, got " + DescribeJson(*it));
+            }
         } else if (key == "queriesHitTriggers") {
             physics.queriesHitTriggers = ReadAs<bool>(*it, p, ctx, "\"queriesHitTriggers\"");
         } else if (key == "maxStepsPerFrame") {
             physics.maxStepsPerFrame = ReadAs<int>(*it, p, ctx, "\"maxStepsPerFrame\"");
-            if (physics.maxStepsPerFrame < 1) Fail(ctx.file, p, "\"maxStepsPerFrame\": expected at least 1");
+            if (physics.maxStepsPerFrame < 1 || physics.maxStepsPerFrame > kMaxStepsPerFrame) {
+                Fail(ctx.file, p,
+                     "\"maxStepsPerFrame\": expected 1 to " + std::to_string(kMaxStepsPerFrame) + ", got " +
+                         DescribeJson(*it));
+            }
         } else if (key == "ignoreLayerCollisions") {
             ReadLayerPairs(physics, *it, p, ctx);
         } else {

@@ -1,9 +1,9 @@
 // Project settings that live in the scene file, and handing them to the services.
 //
-//   "physics": { "gravity"?: [x, y, z], "queriesHitTriggers"?: bool,
-//                "maxStepsPerFrame"?: n, "ignoreLayerCollisions"?: [[a, b], ...] }
+//   "physics": { "gravity"?: [x, y, z] (at most 1000 m/s^2), "queriesHitTriggers"?: bool,
+//                "maxStepsPerFrame"?: 1..64, "ignoreLayerCollisions"?: [[a, b], ...] }
 //   "ui":      { "referenceSize"?: [width, height], "matchWidthOrHeight"?: 0..1 }
-// Layer pairs not named in ignoreLayerCollisions touch.
+// Layer pairs not named in ignoreLayerCollisions touch; layers are whole numbers 0..31.
 #pragma once
 
 #include <optional>

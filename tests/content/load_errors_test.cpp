@@ -49,7 +49,16 @@ const ErrorCase kCases[] = {
     {"euler_and_rotation", "scene.json:11: /objects/0/rotation", "give \"euler\" or \"rotation\", not both"},
     {"missing_name", "scene.json:7: /objects/0/children/0", "an object needs \"name\" (a string)"},
     {"unknown_object_member", "scene.json:6: /objects/0/colour", "unknown member \"colour\" of an object (allowed: name, components, children, tag"},
-    {"bad_settings", "scene.json:5: /physics/ignoreLayerCollisions/0", "expected two layers from 0 to 31"},
+    {"bad_settings", "scene.json:7: /physics/ignoreLayerCollisions/0/1", "expected two layers from 0 to 31, got number 40"},
+    {"layer_pair_fraction", "scene.json:5: /physics/ignoreLayerCollisions/0/0", "expected a whole number, got number 10.00000001"},
+    {"layer_pair_tiny", "scene.json:6: /physics/ignoreLayerCollisions/1/0", "expected a whole number, got number 1e-50"},
+    {"absurd_gravity", "scene.json:4: /physics/gravity", "\"gravity\": expected at most 1000 m/s^2 in all"},
+    {"absurd_steps", "scene.json:4: /physics/maxStepsPerFrame", "expected 1 to 64, got number 2147483647"},
+    {"byte_order_mark", "scene.json:6: /objects/0/colour", "unknown member \"colour\" of an object"},
+    {"slash_in_name", "scene.json:7: /objects/0/children/0/name", "\"Level/Manager\" holds a \"/\", which paths use between names"},
+    {"slash_in_template_name", "templates/gun.json:4: /template/name", "\"Gun/Rifle\" holds a \"/\""},
+    {"ambiguous_reference", "scene.json:17: /objects/1/components/0/fields/target", "\"/Track/Gate\" names 2 objects in the scene (sibling names repeat along it); a reference needs exactly one"},
+    {"ambiguous_override", "scene.json:8: /objects/0/overrides/0/path", "\"Muzzle/Flash\" names 2 objects inside the instance of \"Gun\""},
 };
 
 class LoadErrorTest : public ::testing::TestWithParam<ErrorCase> {};
@@ -84,6 +93,16 @@ TEST_P(LoadErrorTest, IsRefusedWithOneMessageAndLeavesTheWorldAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LoadErrorTest, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.fixture); });
+
+TEST(LoadErrorFiles, AFolderGivenAsTheSceneIsNamedAsOne) {
+    World world;
+    const std::string dir = test::FixturePath("errors/template_cycle");
+    content::LoadedContent loaded;
+    std::string error;
+    EXPECT_FALSE(content::LoadSceneFile(world, dir, {}, loaded, error));
+    EXPECT_EQ(error, dir + ": is a folder, not a JSON file");
+    EXPECT_EQ(world.slots().liveCount(), 0u);
+}
 
 TEST(LoadErrorBuffers, MessagesUseTheDisplayNameOfABuffer) {
     World world;
