@@ -2,6 +2,7 @@
 #include "content/object_builder.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "content/field_reader.h"
 #include "content/load_failure.h"
@@ -77,7 +78,92 @@ void ObjectBuilder::AddTemplate(const std::string& file, const json& root, const
     templates_.emplace(name, TemplateSource{&file, &root, pointer, shell});
 }
 
+namespace {
+
+constexpr size_t kCountCap = std::numeric_limits<size_t>::max() / 4;
+
+size_t SaturatingAdd(size_t a, size_t b) { return a > kCountCap - std::min(b, kCountCap) ? kCountCap : a + b; }
+
+}  // namespace
+
+ObjectBuilder::Expansion ObjectBuilder::Count(const json& j, int depth) {
+    // What the builder would refuse is counted as nothing; it says why when it gets there.
+    if (!j.is_object() || depth > kMaxDepth) return {};
+    Expansion out{1, ""};
+    size_t heaviest = 0;
+    if (auto instance = j.find("instance"); instance != j.end() && instance->is_string()) {
+        const std::string& name = instance->get_ref<const std::string&>();
+        out.objects = ExpandedSize(name);
+        out.heaviest = name;
+        heaviest = out.objects;
+    }
+    if (auto children = j.find("children"); children != j.end() && children->is_array()) {
+        for (const json& child : *children) {
+            const Expansion inner = Count(child, depth + 1);
+            out.objects = SaturatingAdd(out.objects, inner.objects);
+            if (!inner.heaviest.empty() && inner.objects > heaviest) {
+                heaviest = inner.objects;
+                out.heaviest = inner.heaviest;
+            }
+        }
+    }
+    return out;
+}
+
+size_t ObjectBuilder::ExpandedSize(const std::string& templateName) {
+    if (auto known = expansions_.find(templateName); known != expansions_.end()) return known->second.objects;
+    auto source = templates_.find(templateName);
+    if (source == templates_.end() || std::find(counting_.begin(), counting_.end(), templateName) != counting_.end()) {
+        return 1;  // unknown or cyclic: refused by the builder with its own message
+    }
+    counting_.push_back(templateName);
+    Expansion e = Count(*source->second.root, 0);
+    counting_.pop_back();
+    e.objects = std::max<size_t>(e.objects, 1);
+    expansions_[templateName] = e;
+    return e.objects;
+}
+
+std::string ObjectBuilder::ChainOf(const std::string& templateName) const {
+    std::string chain = templateName;
+    std::string at = templateName;
+    for (size_t hops = 0; hops <= templates_.size(); ++hops) {
+        auto it = expansions_.find(at);
+        if (it == expansions_.end() || it->second.heaviest.empty()) break;
+        at = it->second.heaviest;
+        chain += " -> " + at;
+    }
+    return chain;
+}
+
+void ObjectBuilder::Reserve(size_t objects, const Expansion& expansion, const std::string& file,
+                            const std::string& pointer, const std::string& subject) {
+    if (objects <= maxObjects_ && planned_ + objects <= maxObjects_) {
+        planned_ += objects;
+        return;
+    }
+    const std::string count = objects >= kCountCap ? "more than " + std::to_string(kCountCap) : std::to_string(objects);
+    std::string what = subject + " expands to " + count + " objects";
+    if (!expansion.heaviest.empty()) what += " (templates " + ChainOf(expansion.heaviest) + ")";
+    what += "; one load makes at most " + std::to_string(maxObjects_);
+    if (planned_ > 0) what += ", and " + std::to_string(planned_) + " are made before it";
+    Fail(file, pointer, what);
+}
+
 void ObjectBuilder::BuildTemplates() {
+    // Every template is built, used or not: count them all first, the largest first.
+    std::vector<std::pair<size_t, const std::string*>> sizes;
+    for (const auto& [name, source] : templates_) sizes.emplace_back(ExpandedSize(name), &name);
+    std::stable_sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (!sizes.empty()) {
+        size_t others = 0;
+        for (size_t i = 1; i < sizes.size(); ++i) others = SaturatingAdd(others, sizes[i].first);
+        planned_ = SaturatingAdd(planned_, others);
+        const std::string& name = *sizes.front().second;
+        const TemplateSource& source = templates_.find(name)->second;
+        Reserve(sizes.front().first, Expansion{sizes.front().first, name}, *source.file, source.pointer,
+                "template \"" + name + "\"");
+    }
     for (auto& [name, source] : templates_) {
         expanding_.assign(1, name);
         BuildObject(*source.root, source.pointer, nullptr, Scope{source.file, nullptr, true, 0}, source.shell);
@@ -87,6 +173,8 @@ void ObjectBuilder::BuildTemplates() {
 
 GameObject* ObjectBuilder::BuildSceneRoot(const std::string& file, const json& object, const std::string& pointer,
                                           bool relativeRoot) {
+    const Expansion expansion = Count(object, 0);
+    Reserve(expansion.objects, expansion, file, pointer, "this object");
     return BuildObject(object, pointer, nullptr, Scope{&file, nullptr, relativeRoot, 0}, nullptr);
 }
 

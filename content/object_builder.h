@@ -17,7 +17,8 @@ namespace ss::content {
 
 class ObjectBuilder {
 public:
-    explicit ObjectBuilder(World& world) : world_(world) {}
+    // maxObjects: how many objects one load may make, template shells and instances included.
+    ObjectBuilder(World& world, size_t maxObjects) : world_(world), maxObjects_(maxObjects) {}
 
     // A template file's root description. Makes the (empty) template at once so fields
     // can name it before it is built.
@@ -75,7 +76,24 @@ private:
                     const std::string& pointer, const Scope& scope);
     void SetActive(GameObject& object, bool active);
 
+    // Counting before building: templates nest, so a few small files can describe more
+    // objects than any machine holds. Counts saturate instead of wrapping.
+    struct Expansion {
+        size_t objects = 0;
+        std::string heaviest;  // the template whose instances add the most, "" for none
+    };
+    Expansion Count(const nlohmann::json& j, int depth);
+    size_t ExpandedSize(const std::string& templateName);
+    std::string ChainOf(const std::string& templateName) const;
+    // Refuses a part of the load that would take the count past maxObjects_.
+    void Reserve(size_t objects, const Expansion& expansion, const std::string& file, const std::string& pointer,
+                 const std::string& subject);
+
     World& world_;
+    size_t maxObjects_;
+    size_t planned_ = 0;  // objects the load makes so far, counted ahead of building
+    std::map<std::string, Expansion, std::less<>> expansions_;
+    std::vector<std::string> counting_;  // templates being counted, against cycles
     std::map<std::string, TemplateSource, std::less<>> templates_;
     std::vector<std::string> expanding_;  // template names being expanded, outermost first
     std::vector<FieldRecord> records_;

@@ -3,6 +3,8 @@
 #include "content/scene_loader.h"
 
 #include <deque>
+#include <exception>
+#include <new>
 #include <set>
 
 #include "content/field_reader.h"
@@ -143,6 +145,10 @@ void AddTemplates(ObjectBuilder& builder, const std::vector<ContentFile>& templa
     }
 }
 
+std::string FirstName(const std::vector<const ContentFile*>& files) {
+    return files.empty() ? std::string("content") : files.front()->name;
+}
+
 // Runs the load body; on failure undoes the builder's work and fills error.
 template <class Body>
 bool Guarded(ObjectBuilder& builder, const std::vector<const ContentFile*>& files, std::string& error, Body body,
@@ -154,6 +160,10 @@ bool Guarded(ObjectBuilder& builder, const std::vector<const ContentFile*>& file
         error = Message(f, files);
     } catch (const ParseFailure& f) {
         error = f.file + ":" + std::to_string(f.position.line) + ":" + std::to_string(f.position.column) + ": " + f.what;
+    } catch (const std::bad_alloc&) {
+        error = FirstName(files) + ": out of memory while loading";
+    } catch (const std::exception& e) {
+        error = FirstName(files) + ": the load failed: " + e.what();
     }
     builder.Rollback();
     RemoveMaterials(world, materials);
@@ -168,7 +178,7 @@ bool LoadContent(World& world, const ContentFiles& files, const LoadOptions& opt
     for (const auto& f : files.templates) all.push_back(&f);
     for (const auto& f : files.maps) all.push_back(&f);
 
-    ObjectBuilder builder(world);
+    ObjectBuilder builder(world, options.maxObjects);
     std::deque<json> docs;  // the builder points into these until the load ends
     LoadedContent loaded;
     std::vector<Material> materials;
@@ -214,13 +224,19 @@ bool LoadContent(World& world, const ContentFiles& files, const LoadOptions& opt
 bool LoadSceneFile(World& world, const std::filesystem::path& sceneFile, const LoadOptions& options,
                    LoadedContent& out, std::string& error) {
     ContentFiles files;
-    return ReadContentFiles(sceneFile, files, error) && LoadContent(world, files, options, out, error);
+    try {
+        if (!ReadContentFiles(sceneFile, files, error)) return false;
+    } catch (const std::exception& e) {  // out of memory for a huge file, above all
+        error = sceneFile.string() + ": cannot be read (" + e.what() + ")";
+        return false;
+    }
+    return LoadContent(world, files, options, out, error);
 }
 
 bool LoadTemplates(World& world, const std::vector<ContentFile>& templates, std::string& error) {
     std::vector<const ContentFile*> all;
     for (const auto& f : templates) all.push_back(&f);
-    ObjectBuilder builder(world);
+    ObjectBuilder builder(world, kDefaultMaxObjects);
     std::deque<json> docs;
     std::vector<Material> noMaterials;
     const bool ok = Guarded(builder, all, error, [&] {

@@ -24,7 +24,8 @@
 // reference resolved and every check passed before the settings reach the services and
 // the roots take their own active flags;
 // on any failure what the load created is destroyed again, nothing of it ever ran, and the
-// message names the file, the line and JSON pointer, the field and what was expected.
+// message names the file, the line and JSON pointer, the field and what was expected. No
+// exception leaves the loader: running out of memory or a failing check is a refusal too.
 #pragma once
 
 #include <functional>
@@ -40,8 +41,14 @@ namespace ss::content {
 // A check of the built, still sleeping scene; a non-empty result refuses the load with it.
 using LoadCheck = std::function<std::string(World&)>;
 
+// Templates nest, so a few small files can describe more objects than memory holds; a
+// load that would make more than this is refused before it builds any, naming the chain of
+// templates that grows it.
+inline constexpr size_t kDefaultMaxObjects = 2'000'000;
+
 struct LoadOptions {
     std::vector<LoadCheck> checks;
+    size_t maxObjects = kDefaultMaxObjects;
 };
 
 struct LoadedContent {

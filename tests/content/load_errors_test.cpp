@@ -3,6 +3,9 @@
 // left exactly as it was and nothing of the refused files ever ran.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "content/scene_loader.h"
 #include "content_fixture.h"
 #include "world_fixture.h"
@@ -59,6 +62,7 @@ const ErrorCase kCases[] = {
     {"slash_in_template_name", "templates/gun.json:4: /template/name", "\"Gun/Rifle\" holds a \"/\""},
     {"ambiguous_reference", "scene.json:17: /objects/1/components/0/fields/target", "\"/Track/Gate\" names 2 objects in the scene (sibling names repeat along it); a reference needs exactly one"},
     {"ambiguous_override", "scene.json:8: /objects/0/overrides/0/path", "\"Muzzle/Flash\" names 2 objects inside the instance of \"Gun\""},
+    {"template_bomb", "templates/l0.json:3: /template", "template \"L0\" expands to 11111111 objects (templates L0 -> L1 -> L2 -> L3 -> L4 -> L5 -> L6 -> L7); one load makes at most 2000000, and 1234567 are made before it"},
 };
 
 class LoadErrorTest : public ::testing::TestWithParam<ErrorCase> {};
@@ -102,6 +106,51 @@ TEST(LoadErrorFiles, AFolderGivenAsTheSceneIsNamedAsOne) {
     EXPECT_FALSE(content::LoadSceneFile(world, dir, {}, loaded, error));
     EXPECT_EQ(error, dir + ": is a folder, not a JSON file");
     EXPECT_EQ(world.slots().liveCount(), 0u);
+}
+
+TEST(LoadErrorBuffers, TheObjectBudgetCountsSceneRootsWithTheirTemplates) {
+    struct Case {
+        const char* objects;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"([{"name": "A", "children": [{"name": "B"}, {"name": "C"}]}, {"name": "D", "children": [{"name": "E"}]}])",
+         "scene.json:1: /objects/1: this object expands to 2 objects; one load makes at most 5, and 5 are made before it"},
+        {R"([{"name": "A"}, {"instance": "Pair", "children": [{"instance": "Pair"}]}])",
+         "scene.json:1: /objects/1: this object expands to 4 objects (templates Pair); one load makes at most 5, and 3 "
+         "are made before it"},
+    };
+    for (const Case& c : cases) {
+        World world;
+        test::RegisterProbeTypes(world.componentTypes());
+        content::ContentFiles files = test::SceneOnly(std::string(R"({"version": 1, "objects": )") + c.objects + "}");
+        files.templates.push_back({"templates/pair.json", R"({"version": 1, "template": {"name": "Pair", "children": [{"name": "Half"}]}})"});
+        content::LoadOptions options;
+        options.maxObjects = 5;
+        content::LoadedContent loaded;
+        std::string error;
+        EXPECT_FALSE(content::LoadContent(world, files, options, loaded, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(world.slots().liveCount(), 0u);
+    }
+}
+
+TEST(LoadErrorBuffers, AnExceptionFromACheckIsARefusalToo) {
+    for (bool outOfMemory : {true, false}) {
+        World world;
+        test::RegisterProbeTypes(world.componentTypes());
+        content::LoadOptions options;
+        options.checks.push_back([outOfMemory](World&) -> std::string {
+            if (outOfMemory) throw std::bad_alloc();
+            throw std::runtime_error("the check broke");
+        });
+        content::LoadedContent loaded;
+        std::string error;
+        EXPECT_FALSE(content::LoadContent(world, test::SceneOnly(R"({"version": 1, "objects": [{"name": "A"}]})"),
+                                          options, loaded, error));
+        EXPECT_EQ(error, outOfMemory ? "scene.json: out of memory while loading" : "scene.json: the load failed: the check broke");
+        EXPECT_EQ(world.slots().liveCount(), 0u) << "the rollback ran";
+    }
 }
 
 TEST(LoadErrorBuffers, MessagesUseTheDisplayNameOfABuffer) {
