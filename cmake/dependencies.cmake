@@ -5,9 +5,13 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(glm REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
+# What the platform headers use (everyone sees them) and what only the engine's own
+# sources and headers use.
+add_library(ss_deps_platform INTERFACE)
+target_link_libraries(ss_deps_platform INTERFACE glm::glm)
+target_compile_definitions(ss_deps_platform INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 add_library(ss_deps_engine INTERFACE)
-target_link_libraries(ss_deps_engine INTERFACE SQLite::SQLite3 nlohmann_json::nlohmann_json glm::glm PkgConfig::BULLET)
-target_compile_definitions(ss_deps_engine INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+target_link_libraries(ss_deps_engine INTERFACE SQLite::SQLite3 nlohmann_json::nlohmann_json PkgConfig::BULLET)
 # Bullet's and GLM's headers are not ours to keep warning-free.
 get_target_property(_bullet_inc PkgConfig::BULLET INTERFACE_INCLUDE_DIRECTORIES)
 set_target_properties(PkgConfig::BULLET PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${_bullet_inc}")

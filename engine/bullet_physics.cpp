@@ -111,11 +111,11 @@ BulletPhysics::~BulletPhysics() {
     // Every object goes before the services, so this only guards against misuse.
     for (auto& c : colliders_) {
         if (c->object != nullptr && c->inWorld) dynamics_->removeCollisionObject(c->object.get());
-        if (c->collider != nullptr) c->collider->state_ = nullptr;
+        if (c->collider != nullptr) ColliderState::Of(*c->collider) = nullptr;
     }
     for (auto& b : bodies_) {
         if (b->rb != nullptr && b->inWorld) dynamics_->removeRigidBody(b->rb.get());
-        if (b->rigidbody != nullptr) b->rigidbody->state_ = nullptr;
+        if (b->rigidbody != nullptr) BodyState::Of(*b->rigidbody) = nullptr;
     }
 }
 
@@ -129,33 +129,35 @@ void BulletPhysics::settings(const PhysicsSettings& value) {
 }
 
 ColliderState& BulletPhysics::StateOf(Collider& collider) {
-    if (collider.state_ == nullptr) {
+    if (ColliderState::Of(collider) == nullptr) {
         auto state = std::make_unique<ColliderState>();
         state->collider = &collider;
         state->physics = this;
         state->serial = nextSerial_++;
-        collider.state_ = state.get();
+        ColliderState::Of(collider) = state.get();
         colliders_.push_back(std::move(state));
     }
-    return *collider.state_;
+    return *ColliderState::Of(collider);
 }
 
 BodyState& BulletPhysics::StateOf(Rigidbody& body) {
-    if (body.state_ == nullptr) {
+    if (BodyState::Of(body) == nullptr) {
         auto state = std::make_unique<BodyState>();
         state->rigidbody = &body;
         state->physics = this;
-        body.state_ = state.get();
+        BodyState::Of(body) = state.get();
         bodies_.push_back(std::move(state));
     }
-    return *body.state_;
+    return *BodyState::Of(body);
 }
 
 BodyState* BulletPhysics::FindHome(Collider& collider) const {
     for (Transform* node = &collider.transform(); node != nullptr; node = node->parent()) {
         for (const auto& component : node->gameObject().components()) {
             auto* rb = dynamic_cast<Rigidbody*>(component.get());
-            if (rb != nullptr && rb->state_ != nullptr && rb->state_->live) return rb->state_;
+            if (rb == nullptr) continue;
+            BodyState* state = BodyState::Of(*rb);
+            if (state != nullptr && state->live) return state;
         }
     }
     return nullptr;
@@ -194,10 +196,10 @@ void BulletPhysics::ColliderLive(Collider& collider, bool live) {
 }
 
 void BulletPhysics::ColliderDestroyed(Collider& collider) {
-    if (collider.state_ == nullptr) return;
+    if (ColliderState::Of(collider) == nullptr) return;
     ColliderLive(collider, false);
-    ColliderState* c = collider.state_;
-    collider.state_ = nullptr;
+    ColliderState* c = ColliderState::Of(collider);
+    ColliderState::Of(collider) = nullptr;
     std::erase_if(colliders_, [&](const auto& p) { return p.get() == c; });
 }
 
@@ -212,7 +214,8 @@ void BulletPhysics::BodyLive(Rigidbody& rigidbody, bool live) {
         scratchColliders_.clear();
         rigidbody.gameObject().GetComponentsInChildren(scratchColliders_);
         for (Collider* collider : scratchColliders_) {
-            if (collider->state_ != nullptr && collider->state_->live) Rehome(*collider->state_);
+            ColliderState* state = ColliderState::Of(*collider);
+            if (state != nullptr && state->live) Rehome(*state);
         }
         return;
     }
@@ -223,10 +226,10 @@ void BulletPhysics::BodyLive(Rigidbody& rigidbody, bool live) {
 }
 
 void BulletPhysics::BodyDestroyed(Rigidbody& rigidbody) {
-    if (rigidbody.state_ == nullptr) return;
+    if (BodyState::Of(rigidbody) == nullptr) return;
     BodyLive(rigidbody, false);
-    BodyState* b = rigidbody.state_;
-    rigidbody.state_ = nullptr;
+    BodyState* b = BodyState::Of(rigidbody);
+    BodyState::Of(rigidbody) = nullptr;
     std::erase(dirtyBodies_, b);
     std::erase_if(bodies_, [&](const auto& p) { return p.get() == b; });
 }
@@ -373,8 +376,8 @@ void BulletPhysics::BuildStatic(ColliderState& c) {
 
 void BulletPhysics::RemoveBody(BodyState& b) {
     if (b.rb != nullptr && b.inWorld) {
-        b.rigidbody->velocity_ = ToGlm(b.rb->getLinearVelocity());
-        b.rigidbody->angularVelocity_ = ToGlm(b.rb->getAngularVelocity());
+        BodyState::KeptVelocity(*b.rigidbody) = ToGlm(b.rb->getLinearVelocity());
+        BodyState::KeptAngularVelocity(*b.rigidbody) = ToGlm(b.rb->getAngularVelocity());
         dynamics_->removeRigidBody(b.rb.get());
     }
     b.inWorld = false;
@@ -422,11 +425,11 @@ void BulletPhysics::RebuildBody(BodyState& b) {
         shape = b.compound.get();
     }
 
-    b.kinematic = r.isKinematic_;
-    b.gravity = r.useGravity_;
-    b.freeze = r.freezeRotation_;
-    b.mass = r.mass_;
-    float mass = r.mass_;
+    b.kinematic = r.isKinematic();
+    b.gravity = r.useGravity();
+    b.freeze = r.freezeRotation();
+    b.mass = r.mass();
+    float mass = r.mass();
     if (!(mass > 0.0f) || !std::isfinite(mass)) {
         world_.log().Error("Rigidbody on \"" + r.gameObject().name() + "\": mass " +
                            std::to_string(mass) + " is not positive; using 1");
@@ -466,13 +469,14 @@ void BulletPhysics::RebuildBody(BodyState& b) {
         rb.setLinearVelocity(btVector3(0, 0, 0));
         rb.setAngularVelocity(btVector3(0, 0, 0));
     } else {
-        rb.setLinearVelocity(ToBt(r.velocity_));
-        rb.setAngularVelocity(ToBt(b.freeze ? glm::vec3(0.0f) : r.angularVelocity_));
-        if (r.pendingForce_ != glm::vec3(0.0f)) rb.applyCentralForce(ToBt(r.pendingForce_));
+        rb.setLinearVelocity(ToBt(BodyState::KeptVelocity(r)));
+        rb.setAngularVelocity(ToBt(b.freeze ? glm::vec3(0.0f) : BodyState::KeptAngularVelocity(r)));
+        const glm::vec3 force = BodyState::PendingForce(r);
+        if (force != glm::vec3(0.0f)) rb.applyCentralForce(ToBt(force));
     }
     rb.setInterpolationLinearVelocity(rb.getLinearVelocity());
     rb.setInterpolationAngularVelocity(rb.getAngularVelocity());
-    r.pendingForce_ = glm::vec3(0.0f);
+    BodyState::PendingForce(r) = glm::vec3(0.0f);
 
     b.group = 0;
     for (ColliderState* c : b.solids) b.group |= LayerBit(c->built.layer);

@@ -51,6 +51,10 @@ struct ShapeKey {
 
 struct ColliderState : PhysicsObject {
     ColliderState() : PhysicsObject(Kind::Collider) {}
+    // The collider's link to its state: null until the service first sees it.
+    static ColliderState*& Of(Collider& c) { return c.state_; }
+    static ColliderState* Of(const Collider& c) { return c.state_; }
+
     Collider* collider = nullptr;
     BulletPhysics* physics = nullptr;
     uint32_t serial = 0;        // never reused: names the collider in contact pairs
@@ -69,6 +73,15 @@ struct ColliderState : PhysicsObject {
 
 struct BodyState : PhysicsObject {
     BodyState() : PhysicsObject(Kind::Body) { body = this; }
+    // The body's link to its state: null until the service first sees it.
+    static BodyState*& Of(Rigidbody& r) { return r.state_; }
+    static BodyState* Of(const Rigidbody& r) { return r.state_; }
+    // What the component keeps while it is not simulated: its velocities and the forces
+    // added since; the next build starts from them.
+    static glm::vec3& KeptVelocity(Rigidbody& r) { return r.velocity_; }
+    static glm::vec3& KeptAngularVelocity(Rigidbody& r) { return r.angularVelocity_; }
+    static glm::vec3& PendingForce(Rigidbody& r) { return r.pendingForce_; }
+
     Rigidbody* rigidbody = nullptr;
     BulletPhysics* physics = nullptr;
     bool live = false;

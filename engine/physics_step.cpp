@@ -79,8 +79,8 @@ void BulletPhysics::SyncFromNodes() {
 
 void BulletPhysics::SyncBody(BodyState& b) {
     const Rigidbody& r = *b.rigidbody;
-    if (r.isKinematic_ != b.kinematic || r.useGravity_ != b.gravity ||
-        r.freezeRotation_ != b.freeze || r.mass_ != b.mass) {
+    if (r.isKinematic() != b.kinematic || r.useGravity() != b.gravity ||
+        r.freezeRotation() != b.freeze || r.mass() != b.mass) {
         MarkDirty(b);
         return;
     }
@@ -270,10 +270,10 @@ void BulletPhysics::Deliver() {
             contact.rigidbody = other->attachedRigidbody();
             contact.point = e.point;
             contact.normal = side == 0 ? e.normalOnB : -e.normalOnB;
-            const glm::vec3 vSelf =
-                self->state_ != nullptr ? VelocityOf(*self->state_) : glm::vec3(0.0f);
-            const glm::vec3 vOther =
-                other->state_ != nullptr ? VelocityOf(*other->state_) : glm::vec3(0.0f);
+            const ColliderState* selfState = ColliderState::Of(*self);
+            const ColliderState* otherState = ColliderState::Of(*other);
+            const glm::vec3 vSelf = selfState != nullptr ? VelocityOf(*selfState) : glm::vec3(0);
+            const glm::vec3 vOther = otherState != nullptr ? VelocityOf(*otherState) : glm::vec3(0);
             contact.relativeVelocity = vOther - vSelf;
             DeliverToSide(*self, [&](Component& c) {
                 if ((side == 0 ? e.b : e.a).Get() != nullptr)

@@ -7,6 +7,7 @@
 
 #include "engine/desktop_haptics.h"
 #include "engine/file_analytics.h"
+#include "engine/frame_driver.h"
 #include "engine/recording_analytics.h"
 #include "engine/settings_store.h"
 
@@ -25,7 +26,7 @@ std::string DesktopModel() {
 Tweens& InstallTweens(World& world) {
     // Hooks look their service up each frame, so a test may swap the back end safely.
     world.AddStageHook(FrameStage::Tweens, [&world] {
-        if (Tweens* tweens = world.TryService<Tweens>()) tweens->Advance();
+        if (Tweens* tweens = world.TryService<Tweens>()) FrameDriver::Advance(*tweens);
     });
     return world.AddService(std::make_unique<Tweens>(world));
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/frame_driver.h"
 #include "engine/routine_scheduler.h"
 
 namespace ss {
@@ -547,8 +548,8 @@ void World::RunUpdates() {
 }
 
 void World::Tick(float unscaledDelta) {
-    time_.BeginFrame(unscaledDelta);
-    input_.BeginFrame();
+    FrameDriver::BeginFrame(time_, unscaledDelta);
+    FrameDriver::BeginFrame(input_);
     RunStage(FrameStage::Input);
     RunStage(FrameStage::Physics);
     RunStarts();

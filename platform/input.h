@@ -40,12 +40,14 @@ public:
     void QueuePointerUp(glm::vec2 position) { Queue(EventType::Up, position); }
     void QueueKeyDown(Key key);
 
-    // World side: turns the queued events into this frame's state.
-    void BeginFrame();
-
     Input() { queue_.reserve(64); }
 
 private:
+    friend struct FrameDriver;
+    // Engine side, at the start of each frame: turns the queued events into this frame's
+    // state.
+    void BeginFrame();
+
     enum class EventType { Down, Move, Up, Key };
     struct QueuedEvent {
         EventType type;

@@ -127,6 +127,8 @@ public:
     virtual uint64_t stepCount() const = 0;
 };
 
+// The physics service's own state of a body and of a collider; the service reaches the
+// components' private parts through them.
 namespace detail {
 struct BodyState;
 struct ColliderState;
@@ -170,7 +172,6 @@ protected:
 
 private:
     friend struct detail::BodyState;
-    friend class BulletPhysics;
     float mass_ = 1.0f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
@@ -211,7 +212,6 @@ protected:
 
 private:
     friend struct detail::ColliderState;
-    friend class BulletPhysics;
     glm::vec3 center_{0.0f};
     bool isTrigger_ = false;
     detail::ColliderState* state_ = nullptr;  // owned by the physics service

@@ -24,7 +24,9 @@ public:
     float fixedDeltaTime() const { return kFixedDeltaTime; }
     uint64_t frameCount() const { return frameCount_; }
 
-    // Called by the world at the start of each frame.
+private:
+    friend struct FrameDriver;
+    // Engine side, at the start of each frame.
     void BeginFrame(float unscaledDelta) {
         unscaledDeltaTime_ = std::clamp(unscaledDelta, 0.0f, kMaximumDeltaTime);
         deltaTime_ = unscaledDeltaTime_ * timeScale_;
@@ -33,7 +35,6 @@ public:
         ++frameCount_;
     }
 
-private:
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;
     double time_ = 0.0;

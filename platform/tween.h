@@ -126,10 +126,11 @@ public:
     // Capacity reserved for running tweens; growing past it allocates once.
     void Reserve(size_t count);
 
-    // Called by the world's tween stage: steps every running tween to the game clock.
+private:
+    friend struct FrameDriver;
+    // Engine side, in the world's tween stage: steps every running tween to the game clock.
     void Advance();
 
-private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

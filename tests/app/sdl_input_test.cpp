@@ -5,6 +5,7 @@
 #include "app/focus_events.h"
 #include "app/frame_clock.h"
 #include "app/sdl_input.h"
+#include "engine/frame_driver.h"
 
 namespace ss {
 namespace {
@@ -45,7 +46,7 @@ SDL_Event KeyDown(SDL_Keycode key, Uint8 repeat = 0) {
 class SdlInputTest : public ::testing::Test {
 protected:
     void Send(const SDL_Event& e) { mapper.Handle(e, window, drawable, input); }
-    void Frame() { input.BeginFrame(); }
+    void Frame() { FrameDriver::BeginFrame(input); }
 
     glm::ivec2 window{540, 960};
     glm::ivec2 drawable{540, 960};

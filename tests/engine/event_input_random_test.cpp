@@ -4,6 +4,7 @@
 #include <regex>
 #include <set>
 
+#include "engine/frame_driver.h"
 #include "engine/scripted_input.h"
 #include "platform/event.h"
 #include "platform/text.h"
@@ -53,14 +54,14 @@ TEST(Input, DownHeldUpAndKeysLastOneFrame) {
     Input input;
     input.QueuePointerDown({10, 20});
     input.QueueKeyDown(Key::Z);
-    input.BeginFrame();
+    FrameDriver::BeginFrame(input);
     EXPECT_TRUE(input.GetPointerDown());
     EXPECT_TRUE(input.GetPointer());
     EXPECT_TRUE(input.GetKeyDown(Key::Z));
     EXPECT_EQ(input.pointerPosition(), glm::vec2(10, 20));
 
     input.QueuePointerMove({30, 20});
-    input.BeginFrame();
+    FrameDriver::BeginFrame(input);
     EXPECT_FALSE(input.GetPointerDown());
     EXPECT_TRUE(input.GetPointer());
     EXPECT_FALSE(input.GetKeyDown(Key::Z));
@@ -70,7 +71,7 @@ TEST(Input, DownHeldUpAndKeysLastOneFrame) {
     input.QueuePointerUp({30, 20});
     input.QueuePointerDown({5, 5});
     input.QueuePointerUp({5, 5});
-    input.BeginFrame();
+    FrameDriver::BeginFrame(input);
     EXPECT_TRUE(input.GetPointerUp());
     EXPECT_TRUE(input.GetPointerDown());
     EXPECT_FALSE(input.GetPointer());
@@ -83,13 +84,13 @@ TEST(ScriptedInput, ReplaysEventsAtTheirTimes) {
     ASSERT_TRUE(script) << error;
     Input input;
     script->Feed(input, 0.49);
-    input.BeginFrame();
+    FrameDriver::BeginFrame(input);
     EXPECT_FALSE(input.GetPointer());
     script->Feed(input, 0.5);
-    input.BeginFrame();
+    FrameDriver::BeginFrame(input);
     EXPECT_TRUE(input.GetPointerDown());
     script->Feed(input, 1.0);
-    input.BeginFrame();
+    FrameDriver::BeginFrame(input);
     EXPECT_TRUE(input.GetPointerUp());
     EXPECT_TRUE(input.GetKeyDown(Key::Z));
     EXPECT_TRUE(script->finished());
