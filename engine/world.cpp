@@ -551,11 +551,12 @@ void World::Tick(float unscaledDelta) {
     FrameDriver::BeginFrame(time_, unscaledDelta);
     FrameDriver::BeginFrame(input_);
     RunStage(FrameStage::Input);
-    RunStage(FrameStage::Physics);
     RunStarts();
+    RunStage(FrameStage::Physics);
+    RunStarts();  // objects made by contacts
     RunUpdates();
-    if (time_.deltaTime() > 0.0f) routines_->Run(time_.time(), time_.frameCount());
     RunStage(FrameStage::Tweens);
+    if (time_.deltaTime() > 0.0f) routines_->Run(time_.time(), time_.frameCount());
     FlushDestroys();
     RunStage(FrameStage::EndOfFrame);
 }

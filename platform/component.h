@@ -6,7 +6,8 @@
 //   Awake       once, when the object first becomes active in the hierarchy (at once when
 //               created or instantiated active, else at its first activation);
 //   OnEnable    each time the component becomes enabled on an active object (after Awake);
-//   Start       once, at the start of the next update phase, before the first Update;
+//   Start       once, early in the next frame (before its physics steps; after them for
+//               components woken during the steps), before the first Update;
 //   Update      every frame while enabled on an active object;
 //   OnDisable   each time that stops being true; OnDestroy once, when destroyed.
 // Physics delivers OnTriggerEnter / OnCollisionEnter after the step in which a contact

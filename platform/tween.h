@@ -10,9 +10,10 @@
 //
 // Contract:
 // - Start values are read when the tween is started; the end value is where it lands.
-// - Tweens advance in the world's tween stage (after routines, before deferred destroys)
-//   with scaled time, so time scale 0 freezes them. A tween started during a frame is
-//   applied at its start value in that frame's stage and first advances in the next frame.
+// - Tweens advance in the world's tween stage (after updates, before routines)
+//   with scaled time, so time scale 0 freezes them. A tween started during a frame first
+//   advances in the next frame; started before the stage, it shows its start value in this
+//   one's.
 // - Running tweens are applied in the order they were started: on a shared property the
 //   later one wins while both run. Starting one never stops another.
 // - A duration of zero (or less) lands on the end value at once, inside the call, and

@@ -1,9 +1,12 @@
 // The world: owner of every scene object, template and service, and the frame loop.
 //
 // One frame, in this order (Tick):
-//   input latch (UI pointer events) -> fixed physics steps (0.02 s of scaled time each, contacts delivered
-//   after each step) -> Start of newly woken components -> Update -> timed routines ->
-//   tweens -> deferred destroys -> end of frame (screen captures).
+//   input latch (UI pointer events) -> Start of newly woken components -> fixed physics
+//   steps (0.02 s of scaled time each, contacts delivered after each step) -> Start of
+//   components woken during the steps -> Update -> tweens -> timed routines -> deferred
+//   destroys -> end of frame (screen captures).
+// So a component has started before its first contact, and a routine that waits as long
+// as a tween sees the tween's end value.
 // Services (physics, tweens, settings, ...) register themselves with AddService and hook
 // into their stage with AddStageHook. Nothing here is global: game code reaches the world
 // through its component's world().
@@ -72,8 +75,9 @@ private:
     std::map<std::string, std::type_index, std::less<>> byName_;
 };
 
-// Input runs right after the input latch: the UI turns the pointer into clicks there.
-enum class FrameStage { Physics, Tweens, EndOfFrame, Input };
+// The stages with hooks, in tick order. Input runs right after the input latch: the UI
+// turns the pointer into clicks there.
+enum class FrameStage { Input, Physics, Tweens, EndOfFrame, Count };
 
 class World {
 public:
@@ -240,7 +244,7 @@ private:
     std::vector<std::type_index> serviceOrder_;
     // A deque: a hook may add hooks (a service installed on first use) while its stage
     // runs, and the running one must not move.
-    std::deque<std::function<void()>> stageHooks_[4];
+    std::deque<std::function<void()>> stageHooks_[static_cast<size_t>(FrameStage::Count)];
 };
 
 }  // namespace ss

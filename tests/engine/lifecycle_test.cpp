@@ -185,37 +185,50 @@ TEST_F(LifecycleTest, ComponentsInChildrenAndParent) {
 }
 
 TEST_F(LifecycleTest, FrameRunsStagesInTheDocumentedOrder) {
-    std::vector<std::string> order;
-    world.AddStageHook(FrameStage::Physics, [&] { order.push_back("physics"); });
-    world.AddStageHook(FrameStage::Tweens, [&] { order.push_back("tweens"); });
-    world.AddStageHook(FrameStage::EndOfFrame, [&] { order.push_back("end"); });
-
     class Probe final : public Component {
     public:
         std::vector<std::string>* order = nullptr;
+        std::string name;
         Routine Loop() {
             for (;;) {
                 co_await WaitForNextFrame();
-                order->push_back("routine");
+                order->push_back(name + ".routine");
             }
         }
 
     protected:
         void Start() override {
-            order->push_back("start");
+            order->push_back(name + ".start");
             StartRoutine(Loop());
         }
-        void Update() override { order->push_back("update"); }
-        void OnDestroy() override { order->push_back("destroy"); }
+        void Update() override { order->push_back(name + ".update"); }
+        void OnDestroy() override { order->push_back(name + ".destroy"); }
     };
-    GameObject* object = world.CreateObject("probe");
-    object->AddComponent<Probe>()->order = &order;
+    std::vector<std::string> order;
+    auto probe = [&](const std::string& name) {
+        Probe* p = world.CreateObject(name)->AddComponent<Probe>();
+        p->order = &order;
+        p->name = name;
+        return p;
+    };
+    // Hooks in reverse of the tick order: the world, not the order of adding, decides.
+    world.AddStageHook(FrameStage::EndOfFrame, [&] { order.push_back("end"); });
+    world.AddStageHook(FrameStage::Tweens, [&] { order.push_back("tweens"); });
+    world.AddStageHook(FrameStage::Physics, [&] {
+        order.push_back("physics");
+        // Made during the steps (a contact spawning a pickup): started before the updates.
+        if (world.frameCount() == 1) probe("spawned");
+    });
+    world.AddStageHook(FrameStage::Input, [&] { order.push_back("input"); });
+    Probe* first = probe("probe");
     Step();
-    world.Destroy(object);
+    world.Destroy(&first->gameObject());
     Step();
-    EXPECT_EQ(order, (std::vector<std::string>{"physics", "start", "update", "tweens", "end",
-                                               "physics", "update", "routine", "tweens", "destroy",
-                                               "end"}));
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "input", "probe.start", "physics", "spawned.start", "probe.update",
+                         "spawned.update", "tweens", "end",                                     //
+                         "input", "physics", "probe.update", "spawned.update", "tweens",
+                         "probe.routine", "spawned.routine", "probe.destroy", "end"}));
 }
 
 TEST_F(LifecycleTest, TimeScaleZeroFreezesTheClockButNotUpdates) {

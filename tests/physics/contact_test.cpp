@@ -67,6 +67,42 @@ TEST_F(ContactTest, CarriedBodyIntoATriggerBeginsOneTriggerContact) {
     EXPECT_GT(soldier->transform().position().z, 5.0f);  // passed, not stopped
 }
 
+// A pickup spawned into a soldier's reach has run its before-first-frame step by the time
+// the first contact reaches it.
+TEST_F(ContactTest, ASpawnedTriggerStartsBeforeItsFirstContact) {
+    class Pickup final : public Component {
+    public:
+        std::vector<std::string>* lines = nullptr;
+
+    protected:
+        void Start() override { lines->push_back("pickup:start"); }
+        void OnTriggerEnter(Collider& other) override {
+            lines->push_back("pickup:trigger:" + other.gameObject().name());
+        }
+    };
+    class Spawner final : public Component {
+    public:
+        std::vector<std::string>* lines = nullptr;
+        bool done = false;
+
+    protected:
+        void Update() override {
+            if (done) return;
+            done = true;
+            GameObject* pickup = world().CreateObject("pickup");
+            auto* box = pickup->AddComponent<BoxCollider>();
+            box->size({1, 1, 1});
+            box->isTrigger(true);
+            pickup->AddComponent<Pickup>()->lines = lines;
+        }
+    };
+    GameObject* soldier = Ball("soldier", {0, 0, 0}, 0.5f);
+    Body(soldier, false, true);
+    world.CreateObject("spawner")->AddComponent<Spawner>()->lines = &contacts;
+    StepSeconds(0.2);
+    EXPECT_EQ(contacts, (std::vector<std::string>{"pickup:start", "pickup:trigger:soldier"}));
+}
+
 TEST_F(ContactTest, DisablingAndEnablingAColliderAllowsANewBegin) {
     GameObject* coin = Ball("coin", {0, 0, 0}, 0.5f);
     Body(coin, false, true);

@@ -111,6 +111,29 @@ TEST_F(TweenTest, KillStopsWhereItStandsWithoutCompleting) {
     EXPECT_EQ(other.localPosition(), glm::vec3(1.0f));
 }
 
+// A routine waiting as long as a tween resumes in the frame the tween lands, and tweens
+// advance first: a stack refreshed 0.1 s after a 0.1 s ground move aims at the end.
+TEST_F(TweenTest, ARoutineWaitingAsLongAsATweenSeesItsEndValue) {
+    class Follower final : public Component {
+    public:
+        Transform* leader = nullptr;
+        std::vector<float> seen;
+        Routine FollowAfter(float seconds) {
+            co_await WaitForSeconds(seconds);
+            seen.push_back(leader->localPosition().x);
+        }
+    };
+    for (const float duration : {0.1f, 0.25f, 0.5f}) {
+        Transform& node = Node();
+        auto* follower = world.CreateObject("follower")->AddComponent<Follower>();
+        follower->leader = &node;
+        tweens.LocalMoveX(node, 4.0f, duration);
+        follower->StartRoutine(follower->FollowAfter(duration));
+        StepSeconds(duration + 0.05);
+        EXPECT_EQ(follower->seen, std::vector<float>{4.0f}) << duration << " s";
+    }
+}
+
 TEST_F(TweenTest, PunchSpringsOutAndEndsExactlyOnItsStartScale) {
     Transform& node = Node();
     node.localScale(glm::vec3(1.2f, 0.8f, 1.0f));

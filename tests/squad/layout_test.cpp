@@ -43,13 +43,13 @@ TEST_F(Layout, AMiddleStackStandsOnTheRowsFirstSoldierWhereverItIsThen) {
     ExpectNear(filed[1]->transform().localPosition(), {5.0f, h, 7.0f}, 1e-5f, "level 1");
     ExpectNear(filed[2]->transform().localPosition(), {5.0f, 2 * h, 7.0f}, 1e-5f, "level 2");
 
-    // In a full refresh it waits 0.1 s, so it aims at the ground soldier's new place (to
-    // within the last frame of that move, which the stack reads before it is applied).
+    // In a full refresh it waits 0.1 s, so it aims at the ground soldier's new place: the
+    // move has landed by the time the wait is over.
     manager().UpdateAllPos();
     StepSeconds(0.3);
     const glm::vec3 p0 = scene.Point(SquadSide::Left, 0);
     ExpectNear(filed[0]->transform().localPosition(), p0, 1e-5f, "ground");
-    ExpectNear(filed[2]->transform().localPosition(), p0 + glm::vec3(0, 2 * h, 0), 0.25f, "level 2 after refresh");
+    ExpectNear(filed[2]->transform().localPosition(), p0 + glm::vec3(0, 2 * h, 0), 1e-5f, "level 2 after refresh");
 }
 
 TEST_F(Layout, AnOuterStackFillsTwoColumnsOverTheOutermostPointsInPairs) {
