@@ -20,7 +20,9 @@ bool CaptureWithoutRenderer(const Log& log, const std::string& path) {
 
 Graphics::Graphics(World& world) : world_(world), materials_(world.log()) {
     pendingCaptures_.reserve(4);
+    pendingDone_.reserve(4);
     capturing_.reserve(4);
+    capturingDone_.reserve(4);
     cameras_.reserve(8);
     renderers_.reserve(1024);
     trails_.reserve(256);
@@ -47,12 +49,14 @@ void Graphics::screenSize(glm::ivec2 size) {
     if (Device* device = world_.TryService<Device>()) device->screenSize(size);
 }
 
-void Graphics::CaptureScreenshot(std::string path) {
+void Graphics::CaptureScreenshot(std::string path, CaptureDone done) {
     if (path.empty()) {
         world_.log().Error("screen capture: no file path given");
+        if (done) done(false);
         return;
     }
     pendingCaptures_.push_back(std::move(path));
+    pendingDone_.push_back(std::move(done));
 }
 
 Graphics::CaptureBackEnd Graphics::SetCaptureBackEnd(CaptureBackEnd backEnd) {
@@ -70,12 +74,14 @@ void Graphics::EndOfFrame() {
 
     // A back end may ask for another capture: that one waits for the next frame.
     capturing_.swap(pendingCaptures_);
-    for (const std::string& path : capturing_) {
-        if (!capture_(path, screenSize_)) {
-            world_.log().Error("screen capture: \"" + path + "\" was not written");
-        }
+    capturingDone_.swap(pendingDone_);
+    for (size_t i = 0; i < capturing_.size(); ++i) {
+        const bool written = capture_(capturing_[i], screenSize_);
+        if (!written) world_.log().Error("screen capture: \"" + capturing_[i] + "\" was not written");
+        if (capturingDone_[i]) capturingDone_[i](written);
     }
     capturing_.clear();
+    capturingDone_.clear();
 }
 
 // ---- the lists -------------------------------------------------------------------------

@@ -19,6 +19,7 @@ void InstallServices(World& world, const RuntimeOptions& options) {
     InstallFiles(world);
     InstallAnalytics(world, dataDir, options.inMemorySettings);
     InstallHaptics(world);
+    InstallAudio(world);
     InstallRenderAndUi(world, options.screenSize);
 }
 

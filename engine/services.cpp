@@ -62,4 +62,12 @@ Haptics& InstallHaptics(World& world) {
     return world.AddService<Haptics>(std::make_unique<DesktopHaptics>(world.log()));
 }
 
+Audio& InstallAudio(World& world) {
+    world.AddStageHook(FrameStage::EndOfFrame, [&world] {
+        Audio* audio = world.TryService<Audio>();
+        if (audio != nullptr && !audio->outputAttached()) audio->AdvanceSilently(world.time().unscaledDeltaTime());
+    });
+    return world.AddService(std::make_unique<Audio>());
+}
+
 }  // namespace ss

@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/analytics.h"
+#include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/haptics.h"
@@ -28,5 +29,8 @@ Files& InstallFiles(World& world);
 Analytics& InstallAnalytics(World& world, const std::string& dataDir, bool inMemory);
 // The desktop back end: records and logs.
 Haptics& InstallHaptics(World& world);
+// The mixer, silent until a front end attaches an output: the end of frame runs it on for
+// the frame's unscaled time while nothing pulls the mix.
+Audio& InstallAudio(World& world);
 
 }  // namespace ss

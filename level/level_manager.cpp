@@ -16,6 +16,7 @@
 #include "squad/solider.h"
 #include "squad/soliders_manager.h"
 #include "squad/soliders_parent.h"
+#include "ui/sound_player.h"
 #include "ui/ui_manager.h"
 
 namespace ss {
@@ -159,6 +160,7 @@ void LevelManager::GameSuccess() {
     }
     ChangeCamToWin();
     squad->GoToWinPoint();
+    SoundPlayer::Play(world(), SoundEffect::Win);
     StartRoutine(MoveToWinWall());
 }
 
@@ -194,6 +196,7 @@ void LevelManager::GameFail() {
     if (SolidersParent* carrier = CarrierOf(world())) carrier->startMoving(false);
     startGame = false;
     if (UIManager* ui = UIManager::instance(world())) SetActive(ui->SliderCanvas, false);
+    SoundPlayer::Play(world(), SoundEffect::Fail);
 }
 
 void LevelManager::Restart() {

@@ -15,7 +15,13 @@
 #include "squad/solider.h"
 #include "squad/soliders_manager.h"
 #include "squad/soliders_parent.h"
+#include "ui/game_settings.h"
+#include "ui/music_btn_ui.h"
+#include "ui/screen_shot.h"
+#include "ui/shake.h"
+#include "ui/sound_player.h"
 #include "ui/ui_manager.h"
+#include "ui/vibrator_btn_ui.h"
 
 namespace ss {
 
@@ -38,12 +44,20 @@ void RegisterGameComponents(ComponentTypes& types) {
     types.Register<Buff>("Buff");
 
     types.Register<UIManager>("UIManager");
+    types.Register<GameSettings>("GameSettings");
+    types.Register<Shake>("Shake");
+    types.Register<VibratorBtnUI>("VibratorBtnUI");
+    types.Register<MusicBtnUI>("MusicBtnUI");
+    types.Register<ScreenShot>("ScreenShot");
+    types.Register<SoundPlayer>("SoundPlayer");
 }
 
 void RegisterGameActions(World& world) {
     UiSystem& ui = UiSystem::Of(world);
     // The squad slider's value changes reshape the squad.
     ui.RegisterAction("SolidersManager.SlideSoliders", &SolidersManager::SlideSoliders);
+    // The settings button pops the menu out and folds it.
+    ui.RegisterAction("GameSettings.MenuController", &GameSettings::MenuController);
 }
 
 }  // namespace ss

@@ -154,9 +154,14 @@ public:
 
     MaterialLibrary& materials() { return materials_; }
 
+    // Told once the end of the frame tried to write the capture: true when the file was
+    // written. A caller that reports success waits for this, not for the request.
+    using CaptureDone = std::function<void(bool written)>;
+
     // Asks for a picture of this frame; written at the end of the frame, after everything
-    // has moved. Several requests in one frame each get their file.
-    void CaptureScreenshot(std::string path);
+    // has moved. Several requests in one frame each get their file. An empty path is
+    // refused at once (logged, and `done` told false).
+    void CaptureScreenshot(std::string path, CaptureDone done = {});
     std::span<const std::string> pendingCaptures() const { return pendingCaptures_; }
     // The front end installs the back end that reads the GPU. The default one writes
     // nothing and says so in the log. Returns the previous back end.
@@ -187,7 +192,9 @@ private:
     glm::ivec2 screenSize_{1080, 1920};
     MaterialLibrary materials_;
     std::vector<std::string> pendingCaptures_;
+    std::vector<CaptureDone> pendingDone_;  // one per pending capture, maybe empty
     std::vector<std::string> capturing_;
+    std::vector<CaptureDone> capturingDone_;
     CaptureBackEnd capture_;
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;

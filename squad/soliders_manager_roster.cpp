@@ -12,6 +12,7 @@
 #include "squad/solider.h"
 #include "squad/soliders_manager.h"
 #include "squad/soliders_parent.h"
+#include "ui/sound_player.h"
 
 namespace ss {
 
@@ -138,6 +139,7 @@ void SolidersManager::RemoveSolider(Solider* solider) {
     if (Rigidbody* body = solider->rb.Get()) body->useGravity(true);
     if (Animator* anim = solider->anim.Get()) anim->Play(Solider::kDieState);
     solider->transform().SetParent(nullptr, true);
+    SoundPlayer::Play(world(), SoundEffect::SoliderLost);
 }
 
 void SolidersManager::GoToWinPoint() {
