@@ -61,9 +61,8 @@ void AddNote(std::vector<float>& out, const Note& note, int sampleRate) {
         const double progress = t / note.length;
         const double hz = note.fromHz + (note.toHz - note.fromHz) * progress;
         phase += hz / sampleRate;
-        const double envelope =
-            t < note.attack ? t / note.attack
-                            : std::pow(1.0 - (t - note.attack) / (note.length - note.attack), 2.0);
+        const double decay = 1.0 - (t - note.attack) / (note.length - note.attack);
+        const double envelope = t < note.attack ? t / note.attack : decay * decay;
         out[first + i] +=
             WaveAt(note.wave, phase, noise) * note.gain * static_cast<float>(envelope);
     }

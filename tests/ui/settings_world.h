@@ -1,7 +1,8 @@
 // A world with every engine service, as the game runs, for the settings-menu, vibration,
-// screenshot and sound tests: stored settings in memory (or on disk in `dataDir`), the
-// desktop haptics that record what would have played, and a chosen device model. A plain
-// object, so a table of cases can launch one world per case.
+// screenshot and sound tests: stored settings in memory (or on disk in `dataDir`, which is
+// also the device's data path), the desktop haptics that record what would have played,
+// and a chosen device model. A plain object, so a table of cases can launch one world per
+// case.
 #pragma once
 
 #include <string>
@@ -18,11 +19,12 @@ class GameWorld {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    explicit GameWorld(std::string model = "iPhone10,3", std::string dataDir = {})
+    explicit GameWorld(std::string model = "iPhone10,3", std::string dataDir = {},
+                       bool settingsOnDisk = false)
         : logs(world.log()) {
         RuntimeOptions options;
         options.deviceModel = std::move(model);
-        options.inMemorySettings = dataDir.empty();
+        options.inMemorySettings = !settingsOnDisk;
         options.dataDir = std::move(dataDir);
         InstallServices(world, options);
     }
