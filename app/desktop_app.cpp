@@ -1,4 +1,4 @@
-// The desktop loop: events, a frame of the world on the real clock, drawing, captures.
+// The desktop loop: events, a frame of the world on the real clock, sound, drawing, captures.
 #include "app/desktop_app.h"
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include "app/frame_clock.h"
 #include "app/gl_window.h"
 #include "app/headless_runner.h"
+#include "app/sdl_audio.h"
 #include "app/sdl_input.h"
 #include "app/world_view.h"
 #include "platform/render.h"
@@ -37,6 +38,7 @@ public:
             return kDesktopFailed;
         }
         view_.AttachCaptures(world_);
+        if (Audio* audio = world_.TryService<Audio>()) sound_ = std::make_unique<SdlAudioOutput>(*audio, world_.log());
         const auto started = FrameClock::Clock::now();
         clock_.Restart();
         while (running_) {
@@ -90,6 +92,7 @@ private:
         const glm::ivec2 size = window_.drawableSize();
         Graphics::Of(world_).screenSize(size);
         world_.Tick(clock_.Next());
+        if (sound_ != nullptr) sound_->Pump();
         view_.Draw(world_, size);
         if (options_.screenshotAt && !screenshotTaken_ && world_.time().time() >= *options_.screenshotAt - 1e-9) {
             screenshotTaken_ = true;
@@ -104,6 +107,7 @@ private:
     GlWindow window_;
     WorldView view_;
     SdlInputMapper input_;
+    std::unique_ptr<SdlAudioOutput> sound_;
     FrameClock clock_;
     bool running_ = true;
     bool paused_ = false;

@@ -19,7 +19,9 @@ public:
     static constexpr const char* kMusicClip = "music loop";
 
     // The one reachable player of the world; null when there is none.
-    static SoundPlayer* instance(const World& world) { return RegisteredInstance<SoundPlayer>(world); }
+    static SoundPlayer* instance(const World& world) {
+        return RegisteredInstance<SoundPlayer>(world);
+    }
 
     float musicVolume = 0.3f;
     float effectsVolume = 1.0f;  // times each effect's own volume

@@ -75,14 +75,14 @@ TEST(SoundTest, TheSwitchIsStoredAcrossARelaunchAndShownOnTheButton) {
         Audio& audio = game.world.Service<Audio>();
         EXPECT_FALSE(audio.musicPlaying()) << "still off after the relaunch";
         EXPECT_EQ(scene.picture(), "music_off");
-        SoundPlayer::Play(SoundEffect::Win);
+        SoundPlayer::Play(game.world, SoundEffect::Win);
         EXPECT_EQ(audio.voicesPlaying(), 0) << "the switch silences the effects too";
 
         scene.button->btn.Get()->Click();
         EXPECT_TRUE(audio.musicPlaying());
         EXPECT_EQ(scene.picture(), "music_on");
         EXPECT_EQ(game.settings().GetInt("MusicEnable", -1), 1);
-        SoundPlayer::Play(SoundEffect::Win);
+        SoundPlayer::Play(game.world, SoundEffect::Win);
         EXPECT_EQ(audio.voicesPlaying(audio.FindClip("win")), 1);
     }
 }
@@ -95,8 +95,9 @@ TEST(SoundTest, AGunFiringEveryFrameHoldsItsShotsToTheirLimit) {
     ASSERT_TRUE(shot);
     int most = 0;
     for (int frame = 0; frame < 120; ++frame) {
-        for (int gun = 0; gun < 20; ++gun) SoundPlayer::Play(SoundEffect::Shot);  // a squad of 20
-        SoundPlayer::Play(SoundEffect::CoinLanding);
+        for (int gun = 0; gun < 20; ++gun)
+            SoundPlayer::Play(game.world, SoundEffect::Shot);  // a squad of 20
+        SoundPlayer::Play(game.world, SoundEffect::CoinLanding);
         most = std::max(most, audio.voicesPlaying(shot));
         game.Step();
     }
@@ -108,13 +109,13 @@ TEST(SoundTest, AGunFiringEveryFrameHoldsItsShotsToTheirLimit) {
 }
 
 TEST(SoundTest, WithoutAPlayerOrAMixerEffectsAreSilentNoOps) {
-    SoundPlayer::Play(SoundEffect::Fail);  // nothing registered
     World bare;
+    SoundPlayer::Play(bare, SoundEffect::Fail);  // nothing registered
     bare.log().SetSink([](LogLevel, std::string_view) {});
     bare.CreateObject("Sound")->AddComponent<SoundPlayer>();
     bare.Tick(1.0f / 60.0f);
-    ASSERT_NE(SoundPlayer::instance, nullptr);
-    SoundPlayer::Play(SoundEffect::Fail);  // a world without a mixer: nothing to play into
+    ASSERT_NE(SoundPlayer::instance(bare), nullptr);
+    SoundPlayer::Play(bare, SoundEffect::Fail);  // a world without a mixer: nothing to play into
     EXPECT_EQ(bare.TryService<Audio>(), nullptr);
 }
 
