@@ -13,7 +13,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/tween.h"
-#include "tests/services/temp_folder.h"
+#include "../services/temp_folder.h"
 #include "ui/screen_shot.h"
 #include "world_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "settings_world.h"
-#include "tests/services/temp_folder.h"
+#include "../services/temp_folder.h"
 #include "ui/screen_shot.h"
 
 namespace ss {
