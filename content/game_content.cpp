@@ -12,6 +12,11 @@ void RegisterGameComponents(World& world) {
     ss::RegisterGameActions(world);
 }
 
-std::vector<LoadCheck> GameLoadChecks() { return {CheckLevelMaps}; }
+std::vector<LoadCheck> GameLoadChecks() {
+    return {[](World& world) {
+        MapProblem problem = CheckLevelMaps(world);
+        return LoadRefusal{std::move(problem.what), problem.object};
+    }};
+}
 
 }  // namespace ss::content

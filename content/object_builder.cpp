@@ -166,7 +166,7 @@ void ObjectBuilder::BuildTemplates() {
     }
     for (auto& [name, source] : templates_) {
         expanding_.assign(1, name);
-        BuildObject(*source.root, source.pointer, nullptr, Scope{source.file, nullptr, true, 0}, source.shell);
+        BuildObject(*source.root, source.pointer, nullptr, Scope{source.file, nullptr, true, 0, true}, source.shell);
         expanding_.clear();
     }
 }
@@ -208,7 +208,8 @@ GameObject* ObjectBuilder::BuildObject(const json& j, const std::string& pointer
 
     GameObject* object = into != nullptr ? into : NewObject(name, parent);
     object->name(name);
-    const Scope inside{scope.file, scope.rootHere ? object : scope.root, false, scope.depth + 1};
+    if (!scope.inTemplate) origins_[object] = Origin{scope.file, pointer};
+    const Scope inside{scope.file, scope.rootHere ? object : scope.root, false, scope.depth + 1, scope.inTemplate};
     BuildContents(*object, j, pointer, inside);
     return object;
 }
@@ -235,11 +236,13 @@ GameObject* ObjectBuilder::BuildInstance(const json& j, const std::string& point
 
     expanding_.push_back(templateName);
     const TemplateSource& t = source->second;
-    GameObject* object = BuildObject(*t.root, t.pointer, parent, Scope{t.file, nullptr, true, scope.depth + 1}, into);
+    GameObject* object =
+        BuildObject(*t.root, t.pointer, parent, Scope{t.file, nullptr, true, scope.depth + 1, true}, into);
     expanding_.pop_back();
+    if (!scope.inTemplate) origins_[object] = Origin{scope.file, pointer};
 
     // What the instance says about itself is relative to the instance.
-    const Scope inside{scope.file, object, false, scope.depth + 1};
+    const Scope inside{scope.file, object, false, scope.depth + 1, scope.inTemplate};
     if (j.contains("name")) object->name(RequireName(j, "name", file, pointer, "a template instance"));
     BuildContents(*object, j, pointer, inside);
     if (auto it = j.find("overrides"); it != j.end()) {
@@ -385,6 +388,14 @@ void ObjectBuilder::ResolveReferences() {
     }
 }
 
+ObjectBuilder::Origin ObjectBuilder::OriginOf(const GameObject* object) const {
+    for (const Transform* node = object != nullptr ? &object->transform() : nullptr; node != nullptr;
+         node = node->parent()) {
+        if (auto it = origins_.find(&node->gameObject()); it != origins_.end()) return it->second;
+    }
+    return {};
+}
+
 void ObjectBuilder::Activate() {
     // An Awake may destroy another root before its turn: hold them by handle.
     std::vector<std::pair<Ref<GameObject>, bool>> roots(asleep_.begin(), asleep_.end());
@@ -395,6 +406,7 @@ void ObjectBuilder::Activate() {
     }
     made_.clear();
     records_.clear();
+    origins_.clear();
 }
 
 void ObjectBuilder::Rollback() {
@@ -403,6 +415,7 @@ void ObjectBuilder::Rollback() {
     asleep_.clear();
     asleepIndex_.clear();
     records_.clear();
+    origins_.clear();
 }
 
 }  // namespace ss::content

@@ -37,6 +37,14 @@ public:
     // Destroys everything built so far (nothing of it has run).
     void Rollback();
 
+    // Where an object of the scene or a map was described: its own place, or for an object
+    // that a template made, the place of the instance. No file for anything else.
+    struct Origin {
+        const std::string* file = nullptr;
+        std::string pointer;
+    };
+    Origin OriginOf(const GameObject* object) const;
+
 private:
     struct TemplateSource {
         const std::string* file;
@@ -49,6 +57,7 @@ private:
         GameObject* root;  // base of relative paths; null: the scene root
         bool rootHere;     // the object being built becomes the base
         int depth;
+        bool inTemplate = false;  // described by a template file, not by the scene or a map
     };
     struct FieldRecord {
         Component* component;
@@ -100,6 +109,7 @@ private:
     std::vector<GameObject*> made_;                     // template shells and scene roots
     std::vector<std::pair<GameObject*, bool>> asleep_;  // scene roots and their own flags
     std::unordered_map<const GameObject*, size_t> asleepIndex_;
+    std::unordered_map<const GameObject*, Origin> origins_;
 };
 
 }  // namespace ss::content

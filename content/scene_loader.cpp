@@ -211,7 +211,11 @@ bool LoadContent(World& world, const ContentFiles& files, const LoadOptions& opt
         }
         builder.ResolveReferences();
         for (const LoadCheck& check : options.checks) {
-            if (std::string refusal = check(world); !refusal.empty()) Fail(files.scene.name, "", refusal);
+            LoadRefusal refusal = check(world);
+            if (refusal.what.empty()) continue;
+            const ObjectBuilder::Origin origin = builder.OriginOf(refusal.object);
+            if (origin.file == nullptr) Fail(files.scene.name, "", std::move(refusal.what));
+            Fail(*origin.file, origin.pointer, std::move(refusal.what));
         }
     }, world, materials);
     if (!ok) return false;

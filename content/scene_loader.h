@@ -38,8 +38,14 @@
 
 namespace ss::content {
 
-// A check of the built, still sleeping scene; a non-empty result refuses the load with it.
-using LoadCheck = std::function<std::string(World&)>;
+// What a check of the built, still sleeping scene says: nothing when the scene passes.
+struct LoadRefusal {
+    std::string what;
+    // The object that shows the fault, when one does: the message names the file and the
+    // place that describe it (for an object from a template, the instance that made it).
+    const GameObject* object = nullptr;
+};
+using LoadCheck = std::function<LoadRefusal(World&)>;
 
 // Templates nest, so a few small files can describe more objects than memory holds; a
 // load that would make more than this is refused before it builds any, naming the chain of

@@ -140,7 +140,7 @@ TEST(LoadErrorBuffers, AnExceptionFromACheckIsARefusalToo) {
         World world;
         test::RegisterProbeTypes(world.componentTypes());
         content::LoadOptions options;
-        options.checks.push_back([outOfMemory](World&) -> std::string {
+        options.checks.push_back([outOfMemory](World&) -> content::LoadRefusal {
             if (outOfMemory) throw std::bad_alloc();
             throw std::runtime_error("the check broke");
         });

@@ -175,7 +175,7 @@ TEST(LoaderChecks, ARefusingCheckUndoesTheWholeLoad) {
     int seen = 0;
     options.checks.push_back([&](World& w) {
         seen = static_cast<int>(w.roots().size());
-        return std::string("the scene needs at least two maps");
+        return content::LoadRefusal{"the scene needs at least two maps"};
     });
     content::LoadedContent loaded;
     std::string error;

@@ -102,25 +102,25 @@ TEST_F(LevelFlowTest, FewerThanTwoMapsShowNoMapAndSaySo) {
 
 TEST_F(LevelFlowTest, TheLoadCheckRefusesScenesTheLevelFlowCannotPlay) {
     Build({.mapCount = 2});
-    EXPECT_EQ(CheckLevelMaps(world), "");
+    EXPECT_EQ(CheckLevelMaps(world).what, "");
 
     world.DestroyImmediate(&maps[1]->transform().Find("EndPoint")->gameObject());
-    EXPECT_EQ(CheckLevelMaps(world),
+    EXPECT_EQ(CheckLevelMaps(world).what,
               "LevelManager on \"/Level\": \"maps\"[1] (\"Map1\") has no object tagged \"EndPoint\"");
 
     level->maps.resize(1);
-    EXPECT_EQ(CheckLevelMaps(world),
+    EXPECT_EQ(CheckLevelMaps(world).what,
               "LevelManager on \"/Level\": \"maps\" lists 1 level map(s); at least two are needed, "
               "because levels cycle through every map but the last");
 
     level->maps = {Ref<GameObject>(maps[0]), Ref<GameObject>()};
-    EXPECT_EQ(CheckLevelMaps(world), "LevelManager on \"/Level\": \"maps\"[1] is not set");
+    EXPECT_EQ(CheckLevelMaps(world).what, "LevelManager on \"/Level\": \"maps\"[1] is not set");
 }
 
 TEST_F(LevelFlowTest, TheCheckSeesSleepingScenes) {
     Build({.mapCount = 1});
     level->gameObject().SetActive(false);
-    EXPECT_NE(CheckLevelMaps(world), "");
+    EXPECT_NE(CheckLevelMaps(world).what, "");
 }
 
 // ---- the win ---------------------------------------------------------------------------
