@@ -1,18 +1,63 @@
-// Living entities: registration now; health, damage and the registry lists come later.
+// Living entities: health and death, the captured placement, and the registry lists.
 #include "combat/living_entity.h"
+
+#include "combat/enemy.h"
+#include "combat/hostage.h"
+#include "platform/scene.h"
+#include "platform/world.h"
 
 namespace ss {
 
-void LivingEntity::VisitFields(FieldVisitor& v) { v("maxHealth", maxHealth); }
+void LivingEntity::VisitFields(FieldVisitor& v) {
+    v("LivingType", LivingType);
+    v("maxHealth", maxHealth);
+    v.State("currentHealth", currentHealth);
+    v.State("isDead", isDead);
+    v.State("localPos", localPos);
+    v.State("localRotation", localRotation);
+    v.State("allEnemies", allEnemies);
+    v.State("allHostages", allHostages);
+}
 
-void LivingEntity::Awake() { RegisterInstance<LivingEntity>(*this); }
+void LivingEntity::Awake() {
+    RegisterInstance<LivingEntity>(*this);
+    currentHealth = maxHealth;
+    localPos = transform().localPosition();
+    localRotation = transform().localRotation();
+}
+
+void LivingEntity::Init() {
+    currentHealth = maxHealth;
+    transform().localPosition(localPos);
+    transform().localRotation(localRotation);
+    isDead = false;
+}
+
+void LivingEntity::TakeDamage(float _damage) {
+    currentHealth -= _damage;
+    if (currentHealth > 0.0f) return;
+    if (isDead) return;
+    Die();
+}
+
+void LivingEntity::Die() {
+    isDead = true;
+    onDeath.Raise();
+}
 
 void LivingEntity::UpdateAllLivingEntity() {
-    // No enemy or hostage type exists yet: the living-entities issue collects them here.
+    allEnemies = world().FindAll<Enemy>();
+    allHostages = world().FindAll<Hostage>();
 }
 
 void LivingEntity::InitAllLivingEntity() {
-    // No enemy or hostage type exists yet: the living-entities issue resets them here.
+    // An Init may change what is active; the lists stay as the refresh left them.
+    for (const Ref<Enemy>& entry : allEnemies) {
+        if (Enemy* enemy = entry.Get()) enemy->Init();
+    }
+    for (const Ref<Hostage>& entry : allHostages) {
+        if (Hostage* hostage = entry.Get()) hostage->Init();
+    }
 }
 
 }  // namespace ss

@@ -1,16 +1,21 @@
-// Obstacle registry: registration now; collection and reset come with the obstacles.
+// Obstacle registry: collecting the shown map's obstacles and standing them up again.
 #include "combat/obs_manager.h"
+
+#include "combat/obs.h"
+#include "platform/world.h"
 
 namespace ss {
 
+void ObsManager::VisitFields(FieldVisitor& v) { v.State("allObs", allObs); }
+
 void ObsManager::Awake() { RegisterInstance(*this); }
 
-void ObsManager::UpdateObs() {
-    // No obstacle type exists yet: the obstacles issue collects them here.
-}
+void ObsManager::UpdateObs() { allObs = world().FindAll<Obs>(); }
 
 void ObsManager::InitAllObs() {
-    // No obstacle type exists yet: the obstacles issue resets them here.
+    for (const Ref<Obs>& entry : allObs) {
+        if (Obs* obstacle = entry.Get()) obstacle->Init();
+    }
 }
 
 }  // namespace ss

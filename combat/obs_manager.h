@@ -1,30 +1,36 @@
-// The registry of the obstacles of the shown level map, which puts them back up for every
-// new attempt.
-//
-// So far only what the level flow calls: registration, and the refresh and reset entry
-// points. The obstacles themselves (Obs) arrive with the obstacles issue, which fills in
-// UpdateObs and InitAllObs; until then there is nothing on the track to collect or reset.
+// The registry of the obstacles of the shown level map, which stands them up again for
+// every new attempt.
 #pragma once
+
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/instance.h"
+#include "platform/ref.h"
 
 namespace ss {
 
+class Obs;
+
 class ObsManager final : public Component {
 public:
-    // The one reachable registry; cleared when it goes.
-    static ObsManager* instance(const World& world) {
-        return RegisteredInstance<ObsManager>(world);
-    }
+    // The one reachable registry of the world.
+    static ObsManager* instance(const World& world) { return RegisteredInstance<ObsManager>(world); }
 
-    // Collects the obstacles of the now active map.
+    // The obstacles of the shown map, as the last refresh left them.
+    std::vector<Ref<Obs>> allObs;
+
+    // Collects the obstacles on active objects, in the world's order: those of hidden maps
+    // are left out.
     void UpdateObs();
     // Stands every collected obstacle up again.
     void InitAllObs();
 
+    void VisitFields(FieldVisitor& v) override;
+
 protected:
     void Awake() override;
+    void Start() override { UpdateObs(); }
 };
 
 }  // namespace ss

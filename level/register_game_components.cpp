@@ -1,8 +1,12 @@
 #include "level/register_game_components.h"
 
 #include "combat/buff.h"
+#include "combat/bullet.h"
+#include "combat/enemy.h"
 #include "combat/gun_controller.h"
+#include "combat/hostage.h"
 #include "combat/living_entity.h"
+#include "combat/obs.h"
 #include "combat/obs_manager.h"
 #include "level/destination.h"
 #include "level/ga_initializer.h"
@@ -39,8 +43,12 @@ void RegisterGameComponents(ComponentTypes& types) {
     types.Register<ObjectPool>("ObjectPool");
     types.Register<PoolLabel>("PoolLabel");
 
+    types.Register<Bullet>("Bullet");
+    types.Register<Obs>("Obs");
     types.Register<ObsManager>("ObsManager");
     types.Register<LivingEntity>("LivingEntity");
+    types.Register<Enemy>("Enemy");
+    types.Register<Hostage>("Hostage");
     types.Register<Buff>("Buff");
 
     types.Register<UIManager>("UIManager");

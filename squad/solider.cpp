@@ -53,11 +53,7 @@ void Solider::Init() {
     isDead = false;
     DespawnTimer = 0.0f;
     if (body != nullptr) body->useGravity(false);
-    if (g != nullptr) {
-        g->type = GunController::WeaponType::rifle;
-        g->fireRate = 0.4f;
-        g->fireDistance = 0.3f;
-    }
+    if (g != nullptr) g->Init();
     ChangeItems(soliderLevel());
 }
 
