@@ -168,7 +168,19 @@ CanvasRenderMode Canvas::renderMode() const {
     return rootCanvas()->renderMode_;
 }
 
-int Canvas::sortingOrder() const { return rootCanvas()->sortingOrder_; }
+Canvas* Canvas::sortingCanvas() const {
+    auto* found = const_cast<Canvas*>(this);
+    if (overrideSorting_) return found;
+    for (Transform* node = transform().parent(); node != nullptr; node = node->parent()) {
+        auto* canvas = node->gameObject().GetComponent<Canvas>();
+        if (canvas == nullptr) continue;
+        if (canvas->overrideSorting_) return canvas;
+        found = canvas;
+    }
+    return found;
+}
+
+int Canvas::sortingOrder() const { return sortingCanvas()->sortingOrder_; }
 
 float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
@@ -251,6 +263,7 @@ void Canvas::OnDisable() { UiSystem::Of(world()).Delist(this); }
 void Canvas::VisitFields(FieldVisitor& v) {
     v("renderMode", renderMode_);
     v("sortingOrder", sortingOrder_);
+    v("overrideSorting", overrideSorting_);
     v("worldCamera", worldCamera_);
     v("planeDistance", planeDistance_);
     v("referenceResolution", referenceResolution_);

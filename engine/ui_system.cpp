@@ -18,6 +18,16 @@ bool OverTheScreen(const Canvas& root) {
 
 float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
 
+// Whether every canvas at or above a sorting canvas is enabled (a disabled canvas hides
+// its part, nested sorting canvases included).
+bool Shown(const Canvas& sorting) {
+    for (const Transform* node = &sorting.transform(); node != nullptr; node = node->parent()) {
+        const Canvas* canvas = node->gameObject().GetComponent<Canvas>();
+        if (canvas != nullptr && !canvas->enabled()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ScreenCorners(const glm::vec3 (&world)[4], const Canvas& root, glm::vec2 (&screen)[4]) {
@@ -52,6 +62,7 @@ bool QuadContains(const glm::vec2 (&quad)[4], glm::vec2 point) {
 UiSystem::UiSystem(World& world) : world_(world) {
     canvases_.reserve(32);
     ordered_.reserve(32);
+    paths_.reserve(256);
     scratchDraw_.reserve(512);
     scratchHits_.reserve(64);
     world.AddStageHook(FrameStage::Input, [this] {
@@ -73,24 +84,33 @@ void UiSystem::Layout() {
     }
 }
 
-void UiSystem::RootCanvasesInDrawOrder() {
+void UiSystem::AppendPath(const Transform& node) {
+    if (const Transform* parent = node.parent()) AppendPath(*parent);
+    paths_.push_back(static_cast<uint32_t>(node.GetSiblingIndex()));
+}
+
+void UiSystem::SortingCanvasesInDrawOrder() {
     ordered_.clear();
+    paths_.clear();
     for (Canvas* canvas : canvases_) {
-        if (canvas->isRootCanvas()) ordered_.push_back(canvas);
+        if (canvas->sortingCanvas() != canvas || !Shown(*canvas)) continue;
+        const auto begin = static_cast<uint32_t>(paths_.size());
+        AppendPath(canvas->transform());
+        ordered_.push_back(SortingEntry{canvas, begin, static_cast<uint32_t>(paths_.size())});
     }
-    // The 3D group, then the over-the-screen group, each by ascending sorting order;
-    // insertion sort is stable, so ties keep the order the canvases were enabled in.
-    auto before = [](const Canvas* a, const Canvas* b) {
-        const bool aTop = OverTheScreen(*a);
-        const bool bTop = OverTheScreen(*b);
+    // The 3D group, then the over-the-screen group, each by ascending sorting order, then
+    // in hierarchy order: a canvas comes before those below it and after earlier siblings.
+    auto before = [this](const SortingEntry& a, const SortingEntry& b) {
+        const bool aTop = OverTheScreen(*a.canvas->rootCanvas());
+        const bool bTop = OverTheScreen(*b.canvas->rootCanvas());
         if (aTop != bTop) return !aTop;
-        return a->sortingOrder() < b->sortingOrder();
+        const int aOrder = a.canvas->sortingOrder();
+        const int bOrder = b.canvas->sortingOrder();
+        if (aOrder != bOrder) return aOrder < bOrder;
+        return std::lexicographical_compare(paths_.begin() + a.pathBegin, paths_.begin() + a.pathEnd,
+                                            paths_.begin() + b.pathBegin, paths_.begin() + b.pathEnd);
     };
-    for (size_t i = 1; i < ordered_.size(); ++i) {
-        for (size_t j = i; j > 0 && before(ordered_[j], ordered_[j - 1]); --j) {
-            std::swap(ordered_[j - 1], ordered_[j]);
-        }
-    }
+    std::sort(ordered_.begin(), ordered_.end(), before);
 }
 
 void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) {
@@ -100,27 +120,31 @@ void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) {
 
 void UiSystem::CollectGraphics(std::vector<UiDrawItem>& out) {
     out.clear();
-    RootCanvasesInDrawOrder();
-    for (const Canvas* root : ordered_) CollectNode(root->transform(), *root, out);
+    SortingCanvasesInDrawOrder();
+    for (const SortingEntry& entry : ordered_) {
+        CollectNode(entry.canvas->transform(), *entry.canvas, *entry.canvas->rootCanvas(), out);
+    }
 }
 
-void UiSystem::CollectNode(const Transform& node, const Canvas& root, std::vector<UiDrawItem>& out) {
+void UiSystem::CollectNode(const Transform& node, const Canvas& sorting, const Canvas& root,
+                           std::vector<UiDrawItem>& out) {
     const GameObject& object = node.gameObject();
     if (!object.activeInHierarchy()) return;
     const Canvas* nested = object.GetComponent<Canvas>();
     if (nested != nullptr && !nested->enabled()) return;  // a disabled canvas hides its part
+    if (nested != nullptr && nested != &sorting && nested->overrideSorting()) return;  // drawn on its own
     for (const auto& component : object.components()) {
         const auto* graphic = dynamic_cast<const Graphic*>(component.get());
         if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
         const RectTransform* rect = graphic->rectTransform();
         if (rect == nullptr) continue;
-        UiDrawItem item{graphic, &root, {}, graphic->color()};
+        UiDrawItem item{graphic, &root, &sorting, {}, graphic->color()};
         rect->GetWorldCorners(item.corners);
         const Selectable* control = object.GetComponent<Selectable>();
         if (control != nullptr && control->targetGraphic() == graphic) item.color *= control->tint();
         out.push_back(item);
     }
-    for (const Transform* child : node.children()) CollectNode(*child, root, out);
+    for (const Transform* child : node.children()) CollectNode(*child, sorting, root, out);
 }
 
 void UiSystem::RaycastAll(glm::vec2 screenPoint, std::vector<UiHit>& out) {
@@ -132,8 +156,8 @@ void UiSystem::RaycastAll(glm::vec2 screenPoint, std::vector<UiHit>& out) {
         glm::vec2 screen[4];
         if (!ScreenCorners(it->corners, *it->canvas, screen) || !QuadContains(screen, screenPoint)) continue;
         auto* graphic = const_cast<Graphic*>(it->graphic);
-        out.push_back(UiHit{graphic, &graphic->gameObject(), const_cast<Canvas*>(it->canvas),
-                            it->canvas->sortingOrder()});
+        auto* sorting = const_cast<Canvas*>(it->sorting);
+        out.push_back(UiHit{graphic, &graphic->gameObject(), sorting, sorting->sortingOrder()});
     }
 }
 

@@ -17,11 +17,15 @@
 // The UI service lays out every canvas at the start of each frame; a setter lays out its
 // own node at once, so a position set and read in one step agree.
 //
-// Drawing and hits. Graphics (Image, Text) are drawn per canvas in hierarchy order, a
-// later sibling over an earlier one; canvases through a camera or in the world go with
+// Drawing and hits. Graphics (Image, Text) are drawn per sorting canvas in hierarchy
+// order, a later sibling over an earlier one. A sorting canvas is a root canvas or a
+// nested one that overrides sorting; a nested canvas without the flag draws as part of
+// the sorting canvas above it. Sorting canvases through a camera or in the world go with
 // the 3D scene, then the over-the-screen ones on top, each group in ascending sorting
-// order. CollectDrawList gives exactly this, back to front; the hit test is the reverse,
-// keeping the graphics that catch the pointer (raycastTarget) and contain the point.
+// order, equal orders in hierarchy order (the later one in front), so which of two
+// screens is in front does not depend on which was shown last. CollectDrawList gives
+// exactly this, back to front; the hit test is the reverse, keeping the graphics that
+// catch the pointer (raycastTarget) and contain the point.
 //
 // Pointer events (the UI service, each frame, before any component's update): a press
 // goes to the front-most element under the pointer; the nearest Button or Slider at or
@@ -121,11 +125,16 @@ private:
 
 class Canvas final : public Component {
 public:
-    // A nested canvas reports its root canvas's mode and sorting order.
+    // A nested canvas reports its root canvas's mode.
     CanvasRenderMode renderMode() const;
     void renderMode(CanvasRenderMode mode) { renderMode_ = mode; }
+    // The order of the canvas this one sorts with (sortingCanvas()).
     int sortingOrder() const;
     void sortingOrder(int value) { sortingOrder_ = value; }
+    // A nested canvas with the flag sorts by its own order, among all sorting canvases of
+    // its root's group; without it, its own order is not used.
+    bool overrideSorting() const { return overrideSorting_; }
+    void overrideSorting(bool value) { overrideSorting_ = value; }
     Camera* worldCamera() const { return worldCamera_.Get(); }
     void worldCamera(Camera* camera) { worldCamera_.Reset(camera); }
     float planeDistance() const { return planeDistance_; }
@@ -139,6 +148,8 @@ public:
     float scaleFactor() const;  // pixels per canvas unit on the screen
     bool isRootCanvas() const;
     Canvas* rootCanvas() const;  // itself when it is one
+    // Itself when it is a root or overrides sorting, else the nearest such canvas above.
+    Canvas* sortingCanvas() const;
     // The camera that sees this canvas for hits: null over the screen; worldCamera, or the
     // main camera in the world mode when none is set.
     Camera* eventCamera() const;
@@ -156,6 +167,7 @@ protected:
 private:
     CanvasRenderMode renderMode_ = CanvasRenderMode::ScreenSpaceOverlay;
     int sortingOrder_ = 0;
+    bool overrideSorting_ = false;
     Ref<Camera> worldCamera_;
     float planeDistance_ = 100.0f;
     glm::vec2 referenceResolution_{0.0f};
@@ -352,7 +364,7 @@ private:
 struct UiHit {
     Graphic* graphic;
     GameObject* gameObject;
-    Canvas* canvas;    // the root canvas it is drawn on
+    Canvas* canvas;    // the sorting canvas it is drawn with
     int sortingOrder;  // that canvas's
 };
 
@@ -361,6 +373,7 @@ struct UiHit {
 struct UiDrawItem {
     const Graphic* graphic;
     const Canvas* canvas;  // root canvas: its render mode and camera say how to project
+    const Canvas* sorting;  // the sorting canvas it is drawn with
     glm::vec3 corners[4];
     glm::vec4 color;
 };
@@ -426,10 +439,11 @@ private:
     friend class Canvas;
     void Enlist(Canvas* canvas) { canvases_.push_back(canvas); }
     void Delist(Canvas* canvas);
-    void RootCanvasesInDrawOrder();
+    void SortingCanvasesInDrawOrder();
+    void AppendPath(const Transform& node);
     void CollectGraphics(std::vector<UiDrawItem>& out);  // the draw list without a layout
-    void CollectCanvas(const Canvas& root, std::vector<UiDrawItem>& out);
-    void CollectNode(const Transform& node, const Canvas& root, std::vector<UiDrawItem>& out);
+    void CollectNode(const Transform& node, const Canvas& sorting, const Canvas& root,
+                     std::vector<UiDrawItem>& out);
     void LayoutCanvas(Canvas& canvas);
     void HandlePointer();
     Selectable* ControlAt(glm::vec2 screenPoint);
@@ -438,7 +452,15 @@ private:
     glm::vec2 referenceResolution_{0.0f};
     float matchWidthOrHeight_ = 0.0f;
     std::vector<Canvas*> canvases_;
-    std::vector<Canvas*> ordered_;         // scratch: root canvases, back to front
+    // Scratch: the sorting canvases, back to front, each with its place in the hierarchy
+    // (sibling indices from the scene root down, in paths_).
+    struct SortingEntry {
+        Canvas* canvas;
+        uint32_t pathBegin;
+        uint32_t pathEnd;
+    };
+    std::vector<SortingEntry> ordered_;
+    std::vector<uint32_t> paths_;
     std::vector<UiDrawItem> scratchDraw_;  // scratch for the hit test
     std::vector<UiHit> scratchHits_;
     Ref<Selectable> pressed_;

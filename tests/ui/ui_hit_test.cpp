@@ -120,6 +120,95 @@ TEST_F(UiHitTest, ANestedCanvasReportsItsRootsSortingOrder) {
     EXPECT_EQ(hits.front().canvas, front);
 }
 
+TEST_F(UiHitTest, ANestedCanvasThatOverridesSortingTakesItsOwnOrder) {
+    // A start screen as a stretched sub-canvas of the back canvas (order 0).
+    auto* screen = world.CreateObject("StartScreen", &back->transform())->AddComponent<Canvas>();
+    auto* rect = screen->GetComponent<RectTransform>();
+    rect->anchorMin({0, 0});
+    rect->anchorMax({1, 1});
+    rect->sizeDelta({0, 0});
+    MakeBackdrop("start", screen->transform());
+    struct Case {
+        int order;
+        std::vector<std::string> names;  // at the centre, front-most first
+        std::vector<int> orders;
+    };
+    const Case cases[] = {
+        {7, {"start", "panel", "button", "backdrop"}, {7, 5, 0, 0}},
+        {2, {"panel", "start", "button", "backdrop"}, {5, 2, 0, 0}},
+        {-1, {"panel", "button", "backdrop", "start"}, {5, 0, 0, -1}},
+    };
+    screen->overrideSorting(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        screen->sortingOrder(c.order);
+        const auto hits = HitsAt({540, 960});
+        EXPECT_EQ(Names(hits), c.names);
+        EXPECT_EQ(Orders(hits), c.orders);
+        for (const UiHit& hit : hits) {
+            EXPECT_EQ(hit.canvas, hit.gameObject->name() == "start" ? screen : hit.canvas->rootCanvas());
+        }
+        EXPECT_EQ(screen->sortingOrder(), c.order);
+    }
+
+    // Without the flag the sub-canvas draws with its root again, and so does a canvas
+    // nested in it.
+    auto* inner = world.CreateObject("Inner", &screen->transform())->AddComponent<Canvas>();
+    inner->sortingOrder(9);
+    screen->overrideSorting(false);
+    EXPECT_EQ(Names(HitsAt({540, 960})), (std::vector<std::string>{"panel", "start", "button", "backdrop"}))
+        << "a later child of the back canvas is in front of its earlier ones";
+    EXPECT_EQ(Orders(HitsAt({540, 960})), (std::vector<int>{5, 0, 0, 0}));
+    EXPECT_EQ(inner->sortingOrder(), 0);
+    screen->overrideSorting(true);
+    EXPECT_EQ(inner->sortingOrder(), -1) << "a nested canvas sorts with the nearest overriding one";
+
+    // A disabled canvas above hides a sorting canvas inside it.
+    back->enabled(false);
+    EXPECT_EQ(Names(HitsAt({540, 960})), (std::vector<std::string>{"panel"}));
+}
+
+TEST_F(UiHitTest, EqualOrdersAreInHierarchyOrderWhateverWasShownLast) {
+    Canvas* first = MakeCanvas("First", 3);
+    MakeBackdrop("first", first->transform());
+    Canvas* second = MakeCanvas("Second", 3);
+    MakeBackdrop("second", second->transform());
+    auto frontTwo = [&] {
+        auto names = Names(HitsAt({100, 100}));
+        names.resize(2);
+        return names;
+    };
+    const std::vector<std::string> secondInFront{"second", "first"};
+    EXPECT_EQ(frontTwo(), secondInFront);
+    for (Canvas* canvas : {first, second, first}) {
+        canvas->gameObject().SetActive(false);
+        canvas->gameObject().SetActive(true);
+        EXPECT_EQ(frontTwo(), secondInFront) << "after hiding and showing " << canvas->gameObject().name();
+    }
+    first->enabled(false);
+    first->enabled(true);
+    EXPECT_EQ(frontTwo(), secondInFront);
+
+    // The hierarchy decides, not the order of making: moved last, the first is in front.
+    first->transform().SetSiblingIndex(world.roots().size());
+    EXPECT_EQ(frontTwo(), (std::vector<std::string>{"first", "second"}));
+
+    // A nested canvas with the same order as its root is drawn after the root's own
+    // part, and before the roots that follow.
+    auto* nested = world.CreateObject("Nested", &second->transform())->AddComponent<Canvas>();
+    nested->overrideSorting(true);
+    nested->sortingOrder(3);
+    auto* rect = nested->GetComponent<RectTransform>();
+    rect->anchorMin({0, 0});
+    rect->anchorMax({1, 1});
+    rect->sizeDelta({0, 0});
+    MakeBackdrop("nested", nested->transform());
+    MakeBackdrop("later", second->transform());
+    EXPECT_EQ(frontTwo(), (std::vector<std::string>{"first", "nested"}));
+    first->transform().SetSiblingIndex(0);
+    EXPECT_EQ(frontTwo(), (std::vector<std::string>{"nested", "later"}));
+}
+
 TEST_F(UiHitTest, TheHitTestAllocatesNothingOnceWarm) {
     std::vector<UiHit> hits;
     UiSystem& ui = UiSystem::Of(world);
