@@ -19,6 +19,9 @@ struct LoadFailure {
     throw LoadFailure{file, std::move(pointer), std::move(what)};
 }
 
+// A value that loads but does not do what it says: logged in the same form, the load goes on.
+using LoadWarning = LoadFailure;
+
 // Appends one reference token to a JSON pointer, escaping '~' and '/' as RFC 6901 says.
 std::string PointerAppend(const std::string& pointer, std::string_view token);
 std::string PointerAppend(const std::string& pointer, size_t index);

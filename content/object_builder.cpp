@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 #include "content/field_reader.h"
 #include "content/load_failure.h"
+#include "platform/ui.h"
 
 namespace ss::content {
 
@@ -394,6 +396,22 @@ ObjectBuilder::Origin ObjectBuilder::OriginOf(const GameObject* object) const {
         if (auto it = origins_.find(&node->gameObject()); it != origins_.end()) return it->second;
     }
     return {};
+}
+
+std::vector<LoadWarning> ObjectBuilder::Warnings() const {
+    std::vector<LoadWarning> warnings;
+    std::set<std::pair<std::string, std::string>> places;  // an instanced template says it once
+    for (const FieldRecord& r : records_) {
+        const auto* canvas = dynamic_cast<const Canvas*>(r.component);
+        if (canvas == nullptr || canvas->isRootCanvas() || canvas->overrideSorting()) continue;
+        if (!r.fields->is_object() || !r.fields->contains("sortingOrder")) continue;
+        std::string pointer = PointerAppend(r.pointer, "sortingOrder");
+        if (!places.emplace(*r.file, pointer).second) continue;
+        warnings.push_back(LoadWarning{*r.file, std::move(pointer),
+                                       "a nested canvas's \"sortingOrder\" is used only with \"overrideSorting\": "
+                                       "true; without it the canvas sorts with the canvas above it"});
+    }
+    return warnings;
 }
 
 void ObjectBuilder::Activate() {

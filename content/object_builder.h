@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/load_failure.h"
 #include "platform/world.h"
 
 namespace ss::content {
@@ -32,6 +33,9 @@ public:
                                bool relativeRoot);
     // Second pass over every component's fields: the ones that hold references.
     void ResolveReferences();
+    // Values that load but do not do what they say, once the hierarchy is complete: a
+    // nested canvas's sorting order without "overrideSorting". One per place.
+    std::vector<LoadWarning> Warnings() const;
     // Scene roots take their own active flags, in the order they were built.
     void Activate();
     // Destroys everything built so far (nothing of it has run).

@@ -125,6 +125,7 @@ std::vector<size_t> MapOrder(const ContentFile& scene, const json& sceneDoc, con
     return order;
 }
 
+// "file:line: pointer: what", for a refusal or a warning.
 std::string Message(const LoadFailure& f, const std::vector<const ContentFile*>& files) {
     std::string where = f.file;
     for (const ContentFile* file : files) {
@@ -150,6 +151,10 @@ std::string FirstName(const std::vector<const ContentFile*>& files) {
 }
 
 // Runs the load body; on failure undoes the builder's work and fills error.
+void LogWarnings(const World& world, const ObjectBuilder& builder, const std::vector<const ContentFile*>& files) {
+    for (const LoadWarning& w : builder.Warnings()) world.log().Warning(Message(w, files));
+}
+
 template <class Body>
 bool Guarded(ObjectBuilder& builder, const std::vector<const ContentFile*>& files, std::string& error, Body body,
              World& world, std::vector<Material>& materials) {
@@ -219,6 +224,7 @@ bool LoadContent(World& world, const ContentFiles& files, const LoadOptions& opt
         }
     }, world, materials);
     if (!ok) return false;
+    LogWarnings(world, builder, all);
     ApplySceneSettings(world, loaded.settings);
     builder.Activate();
     out = std::move(loaded);
@@ -248,8 +254,10 @@ bool LoadTemplates(World& world, const std::vector<ContentFile>& templates, std:
         builder.BuildTemplates();
         builder.ResolveReferences();
     }, world, noMaterials);
-    if (ok) builder.Activate();
-    return ok;
+    if (!ok) return false;
+    LogWarnings(world, builder, all);
+    builder.Activate();
+    return true;
 }
 
 }  // namespace ss::content
