@@ -204,7 +204,9 @@ TEST_F(LifecycleTest, FrameRunsStagesInTheDocumentedOrder) {
         void Update() override { order->push_back(name + ".update"); }
         void OnDestroy() override { order->push_back(name + ".destroy"); }
     };
-    std::vector<std::string> order;
+    // The probes still write in their OnDestroy when the fixture's world goes, after this
+    // body: the fixture's journal outlives it.
+    std::vector<std::string>& order = journal;
     auto probe = [&](const std::string& name) {
         Probe* p = world.CreateObject(name)->AddComponent<Probe>();
         p->order = &order;
