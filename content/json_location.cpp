@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace ss::content {
@@ -174,8 +175,8 @@ struct Frame {
     bool object = false;
     bool expectKey = true;
     size_t index = 0;
-    std::string key;                // the member being read
-    std::vector<std::string> keys;  // names seen so far
+    std::string key;                         // the member being read
+    std::unordered_set<std::string> keys;  // names seen so far: one look-up each, whatever the count
 };
 
 std::string PointerOf(const std::vector<Frame>& frames, const std::string& last) {
@@ -215,10 +216,7 @@ std::optional<DuplicateKey> FindDuplicateKey(std::string_view text) {
             Frame& f = frames.back();
             f.key = s.ReadString();
             f.expectKey = false;
-            if (std::find(f.keys.begin(), f.keys.end(), f.key) != f.keys.end()) {
-                return DuplicateKey{PointerOf(frames, f.key), at};
-            }
-            f.keys.push_back(f.key);
+            if (!f.keys.insert(f.key).second) return DuplicateKey{PointerOf(frames, f.key), at};
         } else {
             s.SkipValue();
         }

@@ -2,6 +2,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/frame_driver.h"
 #include "engine/routine_scheduler.h"
@@ -82,6 +83,8 @@ World::World() : routines_(std::make_unique<RoutineScheduler>()) {
 World::~World() {
     tearingDown_ = true;
     routines_->StopAll();
+    // Nothing starts any more; without this every destroyed component would search it.
+    pendingStarts_.clear();
     for (auto* list : {&roots_, &templateRoots_}) {
         while (!list->empty()) DestroyNow(list->back()->gameObject());
     }
@@ -444,7 +447,7 @@ void World::DestroyNow(GameObject& object) {
     CollectSubtree(object, scratchObjects_);
     for (size_t i = first; i < scratchObjects_.size(); ++i) {
         GameObject* o = scratchObjects_[i];
-        routines_->StopAllOfObject(*o);
+        if (!tearingDown_) routines_->StopAllOfObject(*o);  // at teardown all are stopped already
         for (auto& c : o->components_) {
             if (c->awoken_) c->OnDestroy();
         }
@@ -452,7 +455,11 @@ void World::DestroyNow(GameObject& object) {
 
     Transform& node = object.transform_;
     auto& siblings = node.parent_ != nullptr ? node.parent_->children_ : RootList(node);
-    std::erase(siblings, &node);
+    // Teardown and rollback go newest first, so the node is found at once from the back;
+    // a search from the front would make destroying n roots cost n^2.
+    if (auto it = std::find(siblings.rbegin(), siblings.rend(), &node); it != siblings.rend()) {
+        siblings.erase(std::next(it).base());
+    }
     node.parent_ = nullptr;
 
     for (size_t i = first; i < scratchObjects_.size(); ++i) {

@@ -1,16 +1,20 @@
-// Seeded mutations of a valid scene, its templates and maps: byte damage and structural
-// damage. Each damaged set either loads or is refused with one message naming one of its
+// Seeded mutations of a valid scene, its templates and maps, and of the game's own scene:
+// byte damage and structural damage. Each damaged set either loads or is refused with one message naming one of its
 // files, and a refused load leaves nothing behind. Run under ASan this also shows that no
 // path through the loader crashes or leaks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "content/game_content.h"
 #include "content/scene_loader.h"
+#include "engine/runtime.h"
 #include "content_fixture.h"
 #include "world_fixture.h"
 
@@ -83,44 +87,84 @@ void DamageStructure(std::string& text, std::mt19937& rng) {
     text = doc.dump();
 }
 
+// One to three damages, byte or structural, to files chosen by the seed.
+content::ContentFiles Damaged(const content::ContentFiles& original, uint32_t seed) {
+    std::mt19937 rng(seed);
+    content::ContentFiles files = original;
+    std::vector<content::ContentFile*> all = AllOf(files);
+    const int damages = 1 + static_cast<int>(rng() % 3);
+    for (int d = 0; d < damages; ++d) {
+        std::string& text = all[rng() % all.size()]->text;
+        if (rng() % 2 == 0) {
+            DamageBytes(text, rng);
+        } else {
+            DamageStructure(text, rng);
+        }
+    }
+    return files;
+}
+
+struct Outcomes {
+    int loaded = 0;
+    int refused = 0;
+};
+
+// Loads the damaged set; a load runs a few frames, a refusal must name one of the files in
+// one line and leave nothing behind.
+void LoadDamaged(World& world, content::ContentFiles& files, const content::LoadOptions& options, uint32_t seed,
+                 size_t liveBefore, Outcomes& outcomes) {
+    content::LoadedContent result;
+    std::string error;
+    if (content::LoadContent(world, files, options, result, error)) {
+        ++outcomes.loaded;
+        for (int frame = 0; frame < 3; ++frame) world.Tick(1.0f / 60.0f);
+        return;
+    }
+    ++outcomes.refused;
+    bool namesAFile = false;
+    for (const content::ContentFile* f : AllOf(files)) namesAFile = namesAFile || error.rfind(f->name + ":", 0) == 0;
+    EXPECT_TRUE(namesAFile) << "seed " << seed << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "seed " << seed;
+    EXPECT_EQ(world.slots().liveCount(), liveBefore) << "seed " << seed << ": " << error;
+}
+
 TEST(ContentFuzz, DamagedFilesLoadOrAreRefusedCleanly) {
     const content::ContentFiles original = RichFiles();
-    int refused = 0;
-    int loaded = 0;
+    Outcomes outcomes;
     for (uint32_t seed = 1; seed <= 1500; ++seed) {
-        std::mt19937 rng(seed);
-        content::ContentFiles files = original;
-        std::vector<content::ContentFile*> all = AllOf(files);
-        const int damages = 1 + static_cast<int>(rng() % 3);
-        for (int d = 0; d < damages; ++d) {
-            std::string& text = all[rng() % all.size()]->text;
-            if (rng() % 2 == 0) {
-                DamageBytes(text, rng);
-            } else {
-                DamageStructure(text, rng);
-            }
-        }
-
+        content::ContentFiles files = Damaged(original, seed);
         World world;
         world.log().SetSink([](LogLevel, std::string_view) {});
         test::RegisterProbeTypes(world.componentTypes());
-        content::LoadedContent result;
-        std::string error;
-        if (content::LoadContent(world, files, {}, result, error)) {
-            ++loaded;
-            for (int frame = 0; frame < 3; ++frame) world.Tick(1.0f / 60.0f);
-            continue;
-        }
-        ++refused;
-        bool namesAFile = false;
-        for (const content::ContentFile* f : all) namesAFile = namesAFile || error.rfind(f->name + ":", 0) == 0;
-        EXPECT_TRUE(namesAFile) << "seed " << seed << ": " << error;
-        EXPECT_EQ(error.find('\n'), std::string::npos) << "seed " << seed;
-        EXPECT_EQ(world.slots().liveCount(), 0u) << "seed " << seed << ": " << error;
+        LoadDamaged(world, files, {}, seed, 0, outcomes);
     }
     // Both outcomes must actually occur, or the mutations test nothing.
-    EXPECT_GT(refused, 500);
-    EXPECT_GT(loaded, 20);
+    EXPECT_GT(outcomes.refused, 500);
+    EXPECT_GT(outcomes.loaded, 20);
+}
+
+// The game's own scene, its templates and maps, into a full runtime with the game's
+// component types and load checks: what loads runs its first frames.
+TEST(ContentFuzz, DamagedGameSceneLoadsOrIsRefusedCleanly) {
+    const std::string scene = std::string(SS_SOURCE_DIR) + "/Assets/scene.json";
+    content::ContentFiles original;
+    std::string readError;
+    if (!std::filesystem::exists(scene)) GTEST_SKIP() << "no game scene at " << scene;
+    ASSERT_TRUE(content::ReadContentFiles(scene, original, readError)) << readError;
+    content::LoadOptions options;
+    options.checks = content::GameLoadChecks();
+    Outcomes outcomes;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        content::ContentFiles files = Damaged(original, seed);
+        RuntimeOptions runtime;
+        runtime.inMemorySettings = true;
+        std::unique_ptr<World> world = CreateRuntime(runtime);
+        world->log().SetSink([](LogLevel, std::string_view) {});
+        content::RegisterGameComponents(*world);
+        LoadDamaged(*world, files, options, seed, world->slots().liveCount(), outcomes);
+    }
+    EXPECT_GT(outcomes.refused, 100);
+    EXPECT_GT(outcomes.loaded, 5);
 }
 
 TEST(ContentFuzz, RunawayNestingIsRefusedWithoutExhaustingTheStack) {

@@ -57,6 +57,28 @@ TEST(JsonLocation, RepeatedMemberNamesAreFoundWithTheirPointer) {
     EXPECT_EQ(text.substr(found->offset, 4), "\"k\":");
 }
 
+TEST(JsonLocation, ARepeatedNameIsFoundAmongManyWhereverItRepeats) {
+    // Every name also appears in an inner object, which is no repeat; the last member
+    // repeats one name of the outer object.
+    std::string text = "{";
+    for (int i = 0; i < 20000; ++i) text += "\"k" + std::to_string(i) + "\": {\"k" + std::to_string(i) + "\": 0}, ";
+    EXPECT_FALSE(FindDuplicateKey(text + "\"last\": 1}"));
+    text += "\"k12345\": 1}";
+    auto found = FindDuplicateKey(text);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->pointer, "/k12345");
+    EXPECT_EQ(text.substr(found->offset), "\"k12345\": 1}");
+}
+
+TEST(JsonLocation, ALeadingByteOrderMarkIsNoPartOfTheText) {
+    const std::string text = "\xEF\xBB\xBF{\n  \"a\": {\"b\": 1, \"b\": 2}\n}";
+    EXPECT_EQ(PositionOfPointer(text, "/a").line, 2);
+    EXPECT_EQ(PositionOfOffset(text, 3).column, 1) << "the first character after the mark is column 1";
+    auto found = FindDuplicateKey(text);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->pointer, "/a/b");
+}
+
 TEST(JsonLocation, EmptyTextHasNoPosition) { EXPECT_EQ(PositionOfPointer("  ", "/a").line, 0); }
 
 }  // namespace
