@@ -19,7 +19,10 @@
 #include "squad/solider.h"
 #include "squad/soliders_manager.h"
 #include "squad/soliders_parent.h"
+#include "ui/coin_tween.h"
+#include "ui/coin_tween_panel.h"
 #include "ui/game_settings.h"
+#include "ui/kio_tween_drivers.h"
 #include "ui/music_btn_ui.h"
 #include "ui/screen_shot.h"
 #include "ui/shake.h"
@@ -58,6 +61,13 @@ void RegisterGameComponents(ComponentTypes& types) {
     types.Register<MusicBtnUI>("MusicBtnUI");
     types.Register<ScreenShot>("ScreenShot");
     types.Register<SoundPlayer>("SoundPlayer");
+    types.Register<CoinTweenPanel>("CoinTweenPanel");
+    types.Register<CoinTween>("CoinTween");
+    types.Register<KioTweenAnchorPosDriver>("KioTweenAnchorPosDriver");
+    types.Register<KioTweenColorDriver>("KioTweenColorDriver");
+    types.Register<KioTweenScaleDriver>("KioTweenScaleDriver");
+    types.Register<KioTweenPositionDriver>("KioTweenPositionDriver");
+    types.Register<KioTweenRotationDriver>("KioTweenRotationDriver");
 }
 
 void RegisterGameActions(World& world) {
@@ -66,6 +76,11 @@ void RegisterGameActions(World& world) {
     ui.RegisterAction("SolidersManager.SlideSoliders", &SolidersManager::SlideSoliders);
     // The settings button pops the menu out and folds it.
     ui.RegisterAction("GameSettings.MenuController", &GameSettings::MenuController);
+    // The screens' buttons.
+    ui.RegisterAction("UIManager.UpgradeSolidersCount", &UIManager::UpgradeSolidersCount);
+    ui.RegisterAction("UIManager.UpgradeKillMoney", &UIManager::UpgradeKillMoney);
+    ui.RegisterAction("UIManager.NextLevel", &UIManager::NextLevel);
+    ui.RegisterAction("LevelManager.Restart", &LevelManager::Restart);
 }
 
 }  // namespace ss

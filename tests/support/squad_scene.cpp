@@ -45,7 +45,9 @@ SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
     }
     RegisterGameComponents(world.componentTypes());
     world.CreateObject("ObjectPoolManager")->AddComponent<ObjectPoolManager>();
-    world.Service<Settings>().SetInt(SolidersManager::SoliderCountKey, options.createSoliderCount);
+    if (options.storeSoliderCount) {
+        world.Service<Settings>().SetInt(SolidersManager::SoliderCountKey, options.createSoliderCount);
+    }
 
     // Soldiers stand close and in stacks: their layer does not touch itself, as in the game.
     PhysicsSettings physics = world.Service<Physics>().settings();

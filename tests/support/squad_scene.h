@@ -29,6 +29,8 @@ struct SquadSceneOptions {
     // Stored under "SoliderCount" before the manager wakes. 0: the manager builds nothing
     // before its first frame, so a test lays out its own.
     int createSoliderCount = 0;
+    // False: nothing is stored, as on a fresh install.
+    bool storeSoliderCount = true;
     float soliderHeight = 1.2f;
     float intervalZ = 1.5f;
     float pointSpacing = 0.6f;
