@@ -10,7 +10,8 @@
 #include "platform/ui.h"
 #include "ui/kio_tween_drivers.h"
 #include "ui/kio_tween_extension.h"
-#include "ui_fixture.h"
+#include "engine/runtime.h"
+#include "world_fixture.h"
 
 namespace ss {
 namespace {
@@ -80,12 +81,19 @@ std::vector<DriverCase> Cases() {
     };
 }
 
-class KioTweenTest : public test::UiFixture {
+class KioTweenTest : public test::WorldFixture {
 protected:
+    KioTweenTest() {
+        RuntimeOptions options;
+        options.inMemorySettings = true;
+        InstallServices(world, options);
+    }
+
     // A UI element with a white image on an over-the-screen canvas, or a plain node.
     GameObject& Target(bool onUi = true) {
         if (!onUi) return *world.CreateObject("Node");
-        Canvas* canvas = MakeCanvas("Canvas", 0);
+        GameObject* canvas = world.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
         GameObject* object = world.CreateObject("Target", &canvas->transform());
         auto* rect = object->AddComponent<RectTransform>();
         rect->anchoredPosition({10, 20});
