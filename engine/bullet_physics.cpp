@@ -101,7 +101,6 @@ BulletPhysics::BulletPhysics(World& world, const PhysicsSettings& settings)
     // otherwise keep the push-out as velocity and float away from its place.
     dynamics_->getSolverInfo().m_splitImpulse = 1;
     dynamics_->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
-    queryObject_.setCollisionShape(&querySphere_);
     touching_.reserve(256);
     wasTouching_.reserve(256);
     events_.reserve(64);

@@ -206,8 +206,6 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     btEmptyShape emptyShape_;
-    btSphereShape querySphere_{1.0f};
-    btCollisionObject queryObject_;
 
     std::vector<std::unique_ptr<detail::ColliderState>> colliders_;  // by creation
     std::vector<std::unique_ptr<detail::BodyState>> bodies_;

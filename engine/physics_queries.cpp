@@ -2,6 +2,7 @@
 // the answer is then checked per collider, since one body may hold colliders on several
 // layers. A specialised index (say, for the bullets' flight layers) can answer here
 // first without game code noticing.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,7 +23,7 @@ namespace {
 
 // Ray lengths beyond this are cut: Bullet needs a finite end point.
 constexpr float kLongestRay = 1.0e5f;
-// A collider this close to the sphere counts as touching it (Bullet's distance estimate).
+// A collider this close to the sphere counts as touching it (float rounding).
 constexpr btScalar kTouchTolerance = 1.0e-4f;
 
 bool Admits(const PhysicsObject& info, LayerMask mask, bool triggers) {
@@ -127,32 +128,70 @@ private:
     btTransform toPose_;
 };
 
-class SphereContacts final : public btCollisionWorld::ContactResultCallback {
-public:
-    SphereContacts(const btCollisionObject& query, LayerMask mask, bool triggers, uint32_t stamp,
-                   std::vector<Collider*>& out)
-        : query_(query), mask_(mask), triggers_(triggers), stamp_(stamp), out_(out) {}
+// The distance from a point to a shape posed in the world, 0 inside it. Exact for the
+// shapes colliders make: no collision margin rounds a box's edges and corners.
+btScalar DistanceTo(const btCollisionShape& shape, const btTransform& pose, const btVector3& point) {
+    const btVector3 local = pose.invXform(point);
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            btVector3 closest = local;
+            closest.setMax(-half);
+            closest.setMin(half);
+            return (local - closest).length();
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+            return std::max(local.length() - r, btScalar(0));
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            const int axis = capsule.getUpAxis();
+            btVector3 onSegment(0, 0, 0);
+            onSegment[axis] = std::clamp(local[axis], -capsule.getHalfHeight(), capsule.getHalfHeight());
+            return std::max((local - onSegment).length() - capsule.getRadius(), btScalar(0));
+        }
+        default:
+            return std::numeric_limits<btScalar>::infinity();
+    }
+}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
+// Every admitted collider whose shape comes within the radius of the centre, once each.
+class SphereOverlap final : public btBroadphaseAabbCallback {
+public:
+    SphereOverlap(const btVector3& center, btScalar radius, LayerMask mask, bool triggers,
+                  uint32_t stamp, std::vector<Collider*>& out)
+        : center_(center), radius_(radius), mask_(mask), triggers_(triggers), stamp_(stamp), out_(out) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const PhysicsObject* info = InfoOf(object);
-        return info != nullptr && Admits(*info, mask_, triggers_);
-    }
-
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                             const btCollisionObjectWrapper* w1, int, int i1) override {
-        if (cp.getDistance() > kTouchTolerance) return 0;
-        const bool firstIsQuery = w0->getCollisionObject() == &query_;
-        ColliderState* c = firstIsQuery ? ResolvePart(w1->getCollisionObject(), i1)
-                                        : ResolvePart(w0->getCollisionObject(), i0);
-        if (c == nullptr || c->queryStamp == stamp_ || !Admits(*c, mask_, triggers_)) return 0;
-        c->queryStamp = stamp_;
-        out_.push_back(c->collider);
-        return 0;
+        if (info == nullptr || !Admits(*info, mask_, triggers_)) return true;
+        const btCollisionShape& shape = *object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (shape.isCompound()) {
+            const auto& compound = static_cast<const btCompoundShape&>(shape);
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+                Test(*object, i, *compound.getChildShape(i), pose * compound.getChildTransform(i));
+            }
+        } else {
+            Test(*object, -1, shape, pose);
+        }
+        return true;
     }
 
 private:
-    const btCollisionObject& query_;
+    void Test(const btCollisionObject& object, int part, const btCollisionShape& shape,
+              const btTransform& pose) {
+        ColliderState* c = ResolvePart(&object, part);
+        if (c == nullptr || c->queryStamp == stamp_ || !Admits(*c, mask_, triggers_)) return;
+        if (DistanceTo(shape, pose, center_) > radius_ + kTouchTolerance) return;
+        c->queryStamp = stamp_;
+        out_.push_back(c->collider);
+    }
+
+    btVector3 center_;
+    btScalar radius_;
     LayerMask mask_;
     bool triggers_;
     uint32_t stamp_;
@@ -194,11 +233,10 @@ size_t BulletPhysics::OverlapSphere(glm::vec3 center, float radius, LayerMask ma
     out.clear();
     if (!(radius >= 0.0f) || !std::isfinite(radius) || mask == 0) return 0;
     Flush();
-    querySphere_.setUnscaledRadius(std::max(radius, 1e-6f));
-    queryObject_.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    SphereContacts contacts(queryObject_, mask, SeesTriggers(triggers, settings_), ++queryStamp_,
-                            out);
-    dynamics_->contactTest(&queryObject_, contacts);
+    const btVector3 c = ToBt(center);
+    const btVector3 reach(radius + kTouchTolerance, radius + kTouchTolerance, radius + kTouchTolerance);
+    SphereOverlap overlap(c, radius, mask, SeesTriggers(triggers, settings_), ++queryStamp_, out);
+    broadphase_->aabbTest(c - reach, c + reach, overlap);
     return out.size();
 }
 

@@ -1,6 +1,8 @@
 // Uniform draws with the game's bound rules, and GUIDs.
 #include "platform/random.h"
 
+#include <algorithm>
+
 namespace ss {
 
 float Random::Range(float minInclusive, float maxInclusive) {
@@ -8,12 +10,17 @@ float Random::Range(float minInclusive, float maxInclusive) {
     constexpr uint64_t kSteps = (1u << 24) - 1;
     const uint64_t draw = engine_() >> 40;
     const float t = static_cast<float>(draw) / static_cast<float>(kSteps);
-    return minInclusive + (maxInclusive - minInclusive) * t;
+    // The sum can round past the far bound (0.900000036 for [-0.3, 0.9]).
+    const float value = minInclusive + (maxInclusive - minInclusive) * t;
+    return std::clamp(value, std::min(minInclusive, maxInclusive), std::max(minInclusive, maxInclusive));
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
-    std::uniform_int_distribution<int> dist(minInclusive, maxExclusive - 1);
+    if (maxExclusive == minInclusive) return minInclusive;
+    // The first bound is in, the second out, whichever is larger: (3, -3) gives -2..3.
+    const int low = maxExclusive > minInclusive ? minInclusive : maxExclusive + 1;
+    const int high = maxExclusive > minInclusive ? maxExclusive - 1 : minInclusive;
+    std::uniform_int_distribution<int> dist(low, high);
     return dist(engine_);
 }
 

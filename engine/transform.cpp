@@ -108,10 +108,20 @@ void Transform::SetPositionAndRotation(glm::vec3 p, const glm::quat& q) {
     rotation(q);
 }
 
+namespace {
+
+// The scale a linear part has along the axes of a rotation: exact for a rotation times a
+// scale, the nearest such reading when a turned child under a non-uniform parent shears.
+glm::vec3 ScaleAlong(const glm::quat& rotation, const glm::mat3& linear) {
+    const glm::mat3 unturned = glm::mat3_cast(glm::conjugate(rotation)) * linear;
+    return {unturned[0][0], unturned[1][1], unturned[2][2]};
+}
+
+}  // namespace
+
 glm::vec3 Transform::lossyScale() const {
-    glm::vec3 s = localScale_;
-    for (const Transform* t = parent_; t != nullptr; t = t->parent_) s *= t->localScale_;
-    return s;
+    if (parent_ == nullptr) return localScale_;
+    return ScaleAlong(rotation(), glm::mat3(localToWorldMatrix()));
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 p) const {
@@ -168,7 +178,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     }
     const glm::vec3 worldPos = position();
     const glm::quat worldRot = rotation();
-    const glm::vec3 worldScale = lossyScale();
+    const glm::mat3 worldLinear(localToWorldMatrix());
 
     auto& siblings = parent_ != nullptr ? parent_->children_ : owner_->world().RootList(*this);
     std::erase(siblings, this);
@@ -179,10 +189,13 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     MarkDirty();
 
     if (keepWorld) {
-        const glm::vec3 parentScale = parent_ != nullptr ? parent_->lossyScale() : glm::vec3(1.0f);
-        localScale_ = worldScale / parentScale;
-        position(worldPos);
+        // The local part that, under the new parent, gives back the same world axes.
+        const glm::mat3 local =
+            parent_ != nullptr ? glm::inverse(glm::mat3(parent_->localToWorldMatrix())) * worldLinear
+                               : worldLinear;
         rotation(worldRot);
+        localScale_ = ScaleAlong(localRotation_, local);
+        position(worldPos);
     }
     owner_->world().OnActiveChanged(*owner_);
 }

@@ -344,6 +344,7 @@ void Tweens::Color(TweenTarget target, glm::vec4 from, glm::vec4 to, float durat
 
 void Tweens::Color(Material material, glm::vec4 to, float duration, TweenSettings settings) {
     TweenTarget target;
+    target.key = material.identity();
     target.alive = [material] { return material.IsAlive(); };
     Color(std::move(target), material.color(), to, duration,
           [material](const glm::vec4& c) mutable { material.color(c); }, std::move(settings));
@@ -351,6 +352,7 @@ void Tweens::Color(Material material, glm::vec4 to, float duration, TweenSetting
 
 void Tweens::Fade(Material material, float alpha, float duration, TweenSettings settings) {
     TweenTarget target;
+    target.key = material.identity();
     target.alive = [material] { return material.IsAlive(); };
     const glm::vec4 from = material.color();
     Color(std::move(target), from, glm::vec4(from.x, from.y, from.z, alpha), duration,

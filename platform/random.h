@@ -1,7 +1,7 @@
 // The one random source of the game. Seedable, so runs and tests repeat.
 //
-// Range(float a, float b) includes both bounds; Range(int a, int b) includes a and
-// excludes b (and returns a when b <= a).
+// Range(float a, float b) includes both bounds and never leaves them; Range(int a, int b)
+// includes a and excludes b, whichever is larger (3, -3 gives -2..3; a when b == a).
 #pragma once
 
 #include <cstdint>

@@ -47,6 +47,8 @@ public:
     void rotation(const glm::quat& q);
     glm::vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
     void eulerAngles(glm::vec3 degrees) { rotation(QuatFromEuler(degrees)); }
+    // The world scale along the node's own axes, read from its world matrix: a node turned
+    // under a non-uniformly scaled parent reports the scale it is drawn with.
     glm::vec3 lossyScale() const;
     void SetPositionAndRotation(glm::vec3 p, const glm::quat& q);
 

@@ -1,6 +1,7 @@
 // Multicast events, input latching and scripts, the random source, log and number text.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <set>
 
@@ -138,6 +139,37 @@ TEST(Random, RealDrawsIncludeBothBoundsAndWholeDrawsExcludeTheUpper) {
     EXPECT_EQ(Random(1).Range(0, 1000), Random(1).Range(0, 1000)) << "seeded draws repeat";
 }
 
+// Whichever bound is larger, a whole draw includes the first and excludes the second: the
+// coins' paths between 3 and -3 scatter over -2..3.
+TEST(Random, WholeDrawWithTheLargerBoundFirstIsUniformBetweenThem) {
+    Random random(11);
+    std::map<int, int> counts;
+    for (int i = 0; i < 6000; ++i) ++counts[random.Range(3, -3)];
+    ASSERT_EQ(counts.size(), 6u);
+    EXPECT_EQ(counts.begin()->first, -2);
+    EXPECT_EQ(counts.rbegin()->first, 3);
+    for (const auto& [value, count] : counts) {
+        EXPECT_GT(count, 800) << value;  // 1000 each on average
+        EXPECT_LT(count, 1200) << value;
+    }
+}
+
+// A real draw never leaves its bounds, even where the arithmetic rounds past them: seed
+// 3138459's first draw is the top of the 24-bit range.
+TEST(Random, RealDrawsAtTheEndOfTheRangeStayInsideTheBounds) {
+    constexpr uint64_t kTopDrawSeed = 3138459;
+    struct Case {
+        float a;
+        float b;
+        float expected;
+    };
+    const Case cases[] = {{-0.3f, 0.9f, 0.9f}, {0.9f, -0.3f, -0.3f}, {0.1f, 0.7f, 0.7f}};
+    for (const Case& c : cases) {
+        Random random(kTopDrawSeed);
+        EXPECT_EQ(random.Range(c.a, c.b), c.expected) << c.a << ", " << c.b;
+    }
+}
+
 TEST(Random, GuidsAreLowerCaseHyphenatedAndDistinct) {
     Random random(1);
     const std::regex shape("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
@@ -161,6 +193,11 @@ TEST(FloatToText, GeneralFormatSevenDigits) {
     EXPECT_EQ(FloatToText(0.1f), "0.1");
     EXPECT_EQ(FloatToText(1234567.0f), "1234567");
     EXPECT_EQ(FloatToText(-2.25f), "-2.25");
+    // The exponent form reads like the rest of the game's numbers.
+    EXPECT_EQ(FloatToText(1.0e7f), "1E+07");
+    EXPECT_EQ(FloatToText(123456789.0f), "1.234568E+08");
+    EXPECT_EQ(FloatToText(1.0e-5f), "1E-05");
+    EXPECT_EQ(FloatToText(-2.5e-7f), "-2.5E-07");
 }
 
 }  // namespace

@@ -85,6 +85,34 @@ TEST_F(TransformTest, ReparentKeepsWorldPlacementUnderRotatedScaledParent) {
     ExpectNear(child->transform().localScale(), {0.5f, 0.5f, 0.5f});
 }
 
+// The lengths of a node's world axes: what it is drawn with.
+glm::vec3 WorldAxisLengths(const Transform& node) {
+    const glm::mat4& m = node.localToWorldMatrix();
+    return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+}
+
+// Under a parent scaled (2, 1, 0.5), a child turned 90 degrees about Y has its X along the
+// parent's Z and its Z along the parent's X.
+TEST_F(TransformTest, WorldScaleOfATurnedChildComesFromTheWorldMatrix) {
+    GameObject* parent = world.CreateObject("parent");
+    parent->transform().localScale({2, 1, 0.5f});
+    GameObject* child = world.CreateObject("child", &parent->transform());
+    child->transform().localEulerAngles({0, 90, 0});
+    ExpectNear(child->transform().lossyScale(), {0.5f, 1, 2});
+    ExpectNear(child->transform().lossyScale(), WorldAxisLengths(child->transform()));
+    child->transform().localScale({-1, 1, 1});
+    ExpectNear(child->transform().lossyScale(), {-0.5f, 1, 2});
+
+    // Keeping its world placement, a turned node scaled (1, 2, 3) keeps its axis lengths.
+    GameObject* other = world.CreateObject("other");
+    other->transform().localEulerAngles({0, 90, 0});
+    other->transform().localScale({1, 2, 3});
+    other->transform().SetParent(&parent->transform());
+    ExpectNear(WorldAxisLengths(other->transform()), {1, 2, 3});
+    ExpectNear(other->transform().lossyScale(), {1, 2, 3});
+    ExpectNear(other->transform().localScale(), {2, 2, 1.5f});
+}
+
 TEST_F(TransformTest, ReparentKeepingLocalPlacementMovesInWorld) {
     GameObject* parent = MakeParent();
     GameObject* child = world.CreateObject("child");

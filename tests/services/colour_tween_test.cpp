@@ -2,6 +2,8 @@
 // a destroyed image, and a gate shown again while its fade still runs.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/render_install.h"
 #include "engine/services.h"
 #include "platform/render.h"
@@ -80,6 +82,42 @@ TEST_F(ColourTweenTest, ImageColourAndFadeWithKillAndDestroy) {
     StepSeconds(0.6);
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(tweens->runningCount(), 0);
+}
+
+// Kill ends a target's colour and fade tweens where they stand, whatever the target.
+TEST_F(ColourTweenTest, KillStopsTheColourAndFadeOfEachKindOfTarget) {
+    auto* image = world.CreateObject("Icon")->AddComponent<Image>();
+    struct Case {
+        const char* name;
+        std::function<void(int*)> start;  // counts completions
+        std::function<int()> kill;
+        std::function<glm::vec4()> read;
+    };
+    const glm::vec4 black(0.0f, 0.0f, 0.0f, 1.0f);
+    const Case cases[] = {
+        {"image colour", [&](int* done) { tweens->Color(*image, black, 0.5f, [done] { ++*done; }); },
+         [&] { return tweens->Kill(image); }, [&] { return image->color(); }},
+        {"image fade", [&](int* done) { tweens->Fade(*image, 0.0f, 0.5f, [done] { ++*done; }); },
+         [&] { return tweens->Kill(image); }, [&] { return image->color(); }},
+        {"material colour", [&](int* done) { tweens->Color(gate, black, 0.5f, [done] { ++*done; }); },
+         [&] { return tweens->Kill(gate.identity()); }, [&] { return gate.color(); }},
+        {"material fade", [&](int* done) { tweens->Fade(gate, 0.0f, 0.5f, [done] { ++*done; }); },
+         [&] { return tweens->Kill(gate.identity()); }, [&] { return gate.color(); }},
+    };
+    for (const Case& c : cases) {
+        image->color(glm::vec4(1.0f));
+        gate.color(glm::vec4(1.0f));
+        int completions = 0;
+        c.start(&completions);
+        StepSeconds(0.1);
+        EXPECT_EQ(c.kill(), 1) << c.name;
+        const glm::vec4 stopped = c.read();
+        EXPECT_NE(stopped, glm::vec4(1.0f)) << c.name << " had started";
+        StepSeconds(0.5);
+        EXPECT_EQ(c.read(), stopped) << c.name;
+        EXPECT_EQ(completions, 0) << c.name;
+        EXPECT_EQ(tweens->runningCount(), 0) << c.name;
+    }
 }
 
 }  // namespace
