@@ -95,7 +95,7 @@ ObjectBuilder::Expansion ObjectBuilder::Count(const json& j, int depth) {
     size_t heaviest = 0;
     if (auto instance = j.find("instance"); instance != j.end() && instance->is_string()) {
         const std::string& name = instance->get_ref<const std::string&>();
-        out.objects = ExpandedSize(name);
+        out.objects = ExpandedSize(name, depth + 1);
         out.heaviest = name;
         heaviest = out.objects;
     }
@@ -112,14 +112,16 @@ ObjectBuilder::Expansion ObjectBuilder::Count(const json& j, int depth) {
     return out;
 }
 
-size_t ObjectBuilder::ExpandedSize(const std::string& templateName) {
+size_t ObjectBuilder::ExpandedSize(const std::string& templateName, int depth) {
     if (auto known = expansions_.find(templateName); known != expansions_.end()) return known->second.objects;
+    // Deeper than the builder goes: it refuses the nesting itself, so the count need not.
+    if (depth > kMaxDepth) return 1;
     auto source = templates_.find(templateName);
     if (source == templates_.end() || std::find(counting_.begin(), counting_.end(), templateName) != counting_.end()) {
         return 1;  // unknown or cyclic: refused by the builder with its own message
     }
     counting_.push_back(templateName);
-    Expansion e = Count(*source->second.root, 0);
+    Expansion e = Count(*source->second.root, depth);
     counting_.pop_back();
     e.objects = std::max<size_t>(e.objects, 1);
     expansions_[templateName] = e;
@@ -155,7 +157,7 @@ void ObjectBuilder::Reserve(size_t objects, const Expansion& expansion, const st
 void ObjectBuilder::BuildTemplates() {
     // Every template is built, used or not: count them all first, the largest first.
     std::vector<std::pair<size_t, const std::string*>> sizes;
-    for (const auto& [name, source] : templates_) sizes.emplace_back(ExpandedSize(name), &name);
+    for (const auto& [name, source] : templates_) sizes.emplace_back(ExpandedSize(name, 0), &name);
     std::stable_sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     if (!sizes.empty()) {
         size_t others = 0;

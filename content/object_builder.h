@@ -96,7 +96,7 @@ private:
         std::string heaviest;  // the template whose instances add the most, "" for none
     };
     Expansion Count(const nlohmann::json& j, int depth);
-    size_t ExpandedSize(const std::string& templateName);
+    size_t ExpandedSize(const std::string& templateName, int depth);
     std::string ChainOf(const std::string& templateName) const;
     // Refuses a part of the load that would take the count past maxObjects_.
     void Reserve(size_t objects, const Expansion& expansion, const std::string& file, const std::string& pointer,

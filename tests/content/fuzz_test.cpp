@@ -178,6 +178,18 @@ TEST(ContentFuzz, RunawayNestingIsRefusedWithoutExhaustingTheStack) {
     EXPECT_NE(error.find("objects nest deeper than"), std::string::npos) << error;
     EXPECT_EQ(world.slots().liveCount(), 0u);
 
+    // A chain of templates, each an instance of the next, nests just as deep.
+    content::ContentFiles chain = test::SceneOnly(R"({"version": 1, "objects": [{"instance": "T0"}]})");
+    for (int i = 0; i < 300; ++i) {
+        chain.templates.push_back({"templates/t" + std::to_string(i) + ".json",
+                                   R"({"version": 1, "template": {"name": "T)" + std::to_string(i) +
+                                       R"(", "children": [{"instance": "T)" + std::to_string(i + 1) + R"("}]}})"});
+    }
+    chain.templates.push_back({"templates/last.json", R"({"version": 1, "template": {"name": "T300"}})"});
+    EXPECT_FALSE(content::LoadContent(world, chain, {}, result, error));
+    EXPECT_NE(error.find("objects nest deeper than"), std::string::npos) << error;
+    EXPECT_EQ(world.slots().liveCount(), 0u);
+
     const std::string brackets(200000, '[');
     EXPECT_FALSE(content::LoadContent(world, test::SceneOnly(brackets), {}, result, error));
     EXPECT_NE(error.find("scene.json:1:"), std::string::npos) << error;
