@@ -165,7 +165,7 @@ TEST_F(HeadlessRunTest, BadInputExitsWithTheMessageAndWritesNoDump) {
 }
 
 TEST_F(HeadlessRunTest, TheShippedDemoSceneRunsItsPhysics) {
-    options.scenePath = std::string(SS_SOURCE_DIR) + "/Assets/scene.json";
+    options.scenePath = std::string(SS_SOURCE_DIR) + "/Assets/demo/scene.json";
     options.seconds = 2.0;
     options.dumpPath = "-";
     ASSERT_EQ(RunHeadless(options, out, err), 0) << err.str();

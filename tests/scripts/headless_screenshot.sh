@@ -1,6 +1,6 @@
 # --headless --screenshot TIME PATH writes the real rendered frame with no display at all.
 source "$(dirname "$0")/lib.sh"
-env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" --headless --seconds 1 --screenshot 0.5 "$WORK/headless.png" > "$WORK/out.txt" 2>&1 ||
+env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" --headless --scene "$DEMO_SCENE" --seconds 1 --screenshot 0.5 "$WORK/headless.png" > "$WORK/out.txt" 2>&1 ||
   fail "headless run failed: $(cat "$WORK/out.txt")"
 check_picture "$WORK/headless.png" 1080 1920
 # A screenshot time past the end of the run is an error, not a silent success.

@@ -3,6 +3,9 @@ set -euo pipefail
 BIN=$1
 PROBE=$2
 WORK=$3
+# The picture checks below know the demo scene's layout; the game's own scene is checked
+# by its headless tests.
+DEMO_SCENE="$PWD/Assets/demo/scene.json"
 rm -rf "$WORK"
 mkdir -p "$WORK"
 # Sanitizer builds run several times slower: every wait budget is multiplied by this.

@@ -11,6 +11,7 @@ set -euo pipefail
 BIN=$1
 WORK=$2
 SLOWDOWN=$3
+SCENE=$4
 # Waits until the X server takes connections, so no program meets it still starting.
 wait_for_display() {
   for _ in $(seq $((200 * SLOWDOWN))); do
@@ -34,11 +35,11 @@ wait_for_window() {
   return 1
 }
 wait_for_display
-"$BIN" --quit-after 6 --fps --screenshot 1 "$WORK/released.png" > "$WORK/run1.txt" 2>&1 &
+"$BIN" --scene "$SCENE" --quit-after 6 --fps --screenshot 1 "$WORK/released.png" > "$WORK/run1.txt" 2>&1 &
 first=$!
 wait "$first"
 wait_for_display
-"$BIN" --quit-after 8 --fps --screenshot 3 "$WORK/pressed.png" > "$WORK/run2.txt" 2>&1 &
+"$BIN" --scene "$SCENE" --quit-after 8 --fps --screenshot 3 "$WORK/pressed.png" > "$WORK/run2.txt" 2>&1 &
 second=$!
 window=$(wait_for_window "$second")
 sleep 1
@@ -50,7 +51,7 @@ xdotool mouseup 1 2> /dev/null || true
 
 # Resized by the window system: the game's screen follows the drawable size.
 wait_for_display
-"$BIN" --quit-after 6 --screenshot 3 "$WORK/resized.png" > "$WORK/run3.txt" 2>&1 &
+"$BIN" --scene "$SCENE" --quit-after 6 --screenshot 3 "$WORK/resized.png" > "$WORK/run3.txt" 2>&1 &
 third=$!
 window=$(wait_for_window "$third")
 sleep 1
@@ -60,7 +61,7 @@ INNER
 
 # -noreset: by default the server resets when its last client leaves, and a program that
 # connects during the reset is refused (the next program of the session, on a busy machine).
-xvfb-run -a -s "-noreset -screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" "$SLOWDOWN" ||
+xvfb-run -a -s "-noreset -screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" "$SLOWDOWN" "$DEMO_SCENE" ||
   fail "window session failed: $(cat "$WORK"/run*.txt 2> /dev/null)"
 check_picture "$WORK/released.png" 540 960
 check_picture "$WORK/pressed.png" 540 960
