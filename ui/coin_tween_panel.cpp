@@ -13,34 +13,29 @@ namespace ss {
 
 namespace {
 
-// A whole number from `first` up to, not including, `second`, whichever is larger: the
-// control-point table passes its larger bound first.
-int DrawWhole(Random& random, int first, int second) {
-    return first <= second ? random.Range(first, second) : random.Range(second + 1, first + 1);
-}
-
 struct Offset {
     float x;
     float y;
 };
 
-// The random scatter of a control point by flight type; 0 for any other type.
+// The random scatter of a control point by flight type; 0 for any other type. Whole-number
+// draws take the first bound and leave out the second, whichever is larger.
 Offset DrawOffset(Random& random, int type) {
     switch (type) {
         case 1:
-            return {random.Range(1.5f, -1.5f), static_cast<float>(DrawWhole(random, -2, 0))};
+            return {random.Range(1.5f, -1.5f), static_cast<float>(random.Range(-2, 0))};
         case 2:
-            return {static_cast<float>(DrawWhole(random, 3, -3)),
-                    static_cast<float>(DrawWhole(random, -3, 0))};
+            return {static_cast<float>(random.Range(3, -3)),
+                    static_cast<float>(random.Range(-3, 0))};
         case 3:
-            return {static_cast<float>(DrawWhole(random, 6, -6)),
-                    static_cast<float>(DrawWhole(random, -3, 3))};
+            return {static_cast<float>(random.Range(6, -6)),
+                    static_cast<float>(random.Range(-3, 3))};
         case 4:
-            return {static_cast<float>(DrawWhole(random, 6, -6)),
-                    static_cast<float>(DrawWhole(random, -3, 0))};
+            return {static_cast<float>(random.Range(6, -6)),
+                    static_cast<float>(random.Range(-3, 0))};
         case 5:
-            return {static_cast<float>(DrawWhole(random, 7, -6)),
-                    static_cast<float>(DrawWhole(random, -8, 0))};
+            return {static_cast<float>(random.Range(7, -6)),
+                    static_cast<float>(random.Range(-8, 0))};
         default:
             return {0.0f, 0.0f};
     }
