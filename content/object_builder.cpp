@@ -372,7 +372,8 @@ void ObjectBuilder::ApplyOverrides(GameObject& instance, const std::string& temp
         }
         Component* found = nullptr;
         for (const auto& c : target->components()) {
-            if (typeid(*c) == *kind->type) {
+            const Component& candidate = *c;
+            if (typeid(candidate) == *kind->type) {
                 found = c.get();
                 break;
             }

@@ -318,10 +318,12 @@ GameObject* World::CloneHierarchy(const GameObject& original, Transform* parent,
     copy->transform_.localScale_ = original.transform_.localScale_;
     map.emplace(&original, copy);
     for (const auto& source : original.components_) {
-        const ComponentTypes::Entry* type = types_.Find(typeid(*source));
+        const Component& sourceComponent = *source;
+        const std::type_info& sourceType = typeid(sourceComponent);
+        const ComponentTypes::Entry* type = types_.Find(sourceType);
         if (type == nullptr) {
             log_.Error(std::string("Instantiate: a component of an unregistered type (") +
-                       typeid(*source).name() + ") was left out of the copy of \"" +
+                       sourceType.name() + ") was left out of the copy of \"" +
                        original.name_ + "\"");
             continue;
         }

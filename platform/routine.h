@@ -90,6 +90,7 @@ private:
 };
 
 struct WaitForSeconds {
+    explicit WaitForSeconds(float s) noexcept : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = {seconds, false}; }

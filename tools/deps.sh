@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang clang-format clang-tidy
   libglm-dev nlohmann-json3-dev libsqlite3-dev libbullet-dev
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev
   libgl-dev libgl1-mesa-dri libegl-dev
