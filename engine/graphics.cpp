@@ -29,7 +29,7 @@ Graphics::Graphics(World& world) : world_(world), materials_(world.log()) {
     texts_.reserve(128);
     const Log& log = world.log();
     capture_ = [&log](const std::string& path, glm::ivec2) { return CaptureWithoutRenderer(log, path); };
-    world.AddStageHook(FrameStage::EndOfFrame, [this] { EndOfFrame(); });
+    world.AddStageHook(FrameStage::EndOfFrame, [this] { EndOfFrame(); }, this);
 }
 
 Graphics& Graphics::Of(World& world) {

@@ -68,7 +68,7 @@ UiSystem::UiSystem(World& world) : world_(world) {
     world.AddStageHook(FrameStage::Input, [this] {
         Layout();
         HandlePointer();
-    });
+    }, this);
 }
 
 UiSystem& UiSystem::Of(World& world) {

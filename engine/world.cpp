@@ -2,6 +2,9 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <iterator>
 
 #include "engine/frame_driver.h"
@@ -69,9 +72,41 @@ bool ObjectTemplate::Resolve(World& world, std::string_view name, ObjectTemplate
     return static_cast<bool>(out);
 }
 
+// ---- world tags ------------------------------------------------------------------------
+
+namespace detail {
+uint32_t worldGenerations[kMaxWorlds];
+}  // namespace detail
+
+namespace {
+
+bool worldSlotTaken[detail::kMaxWorlds];
+
+WorldTag TakeWorldSlot() {
+    for (uint32_t i = 0; i < detail::kMaxWorlds; ++i) {
+        if (worldSlotTaken[i]) continue;
+        worldSlotTaken[i] = true;
+        uint32_t& generation = detail::worldGenerations[i];
+        if (generation == 0) generation = 1;
+        return {i, generation};
+    }
+    // Only a leak of worlds gets here; handles would have nothing to tell them apart.
+    std::fprintf(stderr, "more than %u worlds at once\n", detail::kMaxWorlds);
+    std::abort();
+}
+
+void ReleaseWorldSlot(WorldTag tag) {
+    uint32_t& generation = detail::worldGenerations[tag.index];
+    generation = generation == UINT32_MAX ? 1 : generation + 1;
+    worldSlotTaken[tag.index] = false;
+}
+
+}  // namespace
+
 // ---- world -----------------------------------------------------------------------------
 
 World::World() : routines_(std::make_unique<RoutineScheduler>()) {
+    slots_.world_ = TakeWorldSlot();
     objects_.reserve(1024);
     components_.reserve(2048);
     pendingStarts_.reserve(256);
@@ -90,16 +125,29 @@ World::~World() {
     }
     routines_.reset();
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+    // Last: every handle into this world reads as destroyed from here on.
+    ReleaseWorldSlot(slots_.world_);
 }
 
 void World::AddServiceEntry(std::type_index type, ServicePtr service) {
-    if (services_.erase(type) != 0) std::erase(serviceOrder_, type);
+    if (auto old = services_.find(type); old != services_.end()) {
+        for (auto& hooks : stageHooks_) {
+            for (StageHook& hook : hooks) {
+                if (hook.owner == old->second.get()) hook.removed = true;
+            }
+        }
+        services_.erase(old);
+        std::erase(serviceOrder_, type);
+    }
     services_.emplace(type, std::move(service));
     serviceOrder_.push_back(type);
 }
 
-void World::AddStageHook(FrameStage stage, std::function<void()> hook) {
-    stageHooks_[static_cast<int>(stage)].push_back(std::move(hook));
+void World::AddStageHook(FrameStage stage, std::function<void()> hook, const void* owner) {
+    const auto index = static_cast<size_t>(stage);
+    SS_ASSERT(index < std::size(stageHooks_), "AddStageHook: not a frame stage");
+    if (index >= std::size(stageHooks_)) return;
+    stageHooks_[index].push_back({std::move(hook), owner, false});
 }
 
 Component* World::FindInstance(const std::type_info& kind) const {
@@ -255,7 +303,8 @@ public:
     explicit FieldCopier(const std::vector<std::pair<const FieldType*, void*>>& from) : from_(from) {}
     void Visit(const FieldInfo& field, void* value) override {
         if (field.state) return;
-        assert(next_ < from_.size() && from_[next_].first == &field.type);
+        SS_ASSERT(next_ < from_.size() && from_[next_].first == &field.type,
+                  "the copy's designer fields differ from the original's");
         field.type.copy(value, from_[next_++].second);
     }
 
@@ -450,8 +499,10 @@ void World::DestroyNow(GameObject& object) {
     for (size_t i = first; i < scratchObjects_.size(); ++i) {
         GameObject* o = scratchObjects_[i];
         if (!tearingDown_) routines_->StopAllOfObject(*o);  // at teardown all are stopped already
-        for (auto& c : o->components_) {
-            if (c->awoken_) c->OnDestroy();
+        // By index: an OnDestroy may add components (they go with the object, unwoken).
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component& c = *o->components_[k];
+            if (c.awoken_) c.OnDestroy();
         }
     }
 
@@ -530,9 +581,13 @@ void World::CompactComponents() {
 
 void World::RunStage(FrameStage stage) {
     // Hooks added during the stage run from the next frame on.
-    auto& hooks = stageHooks_[static_cast<int>(stage)];
+    const auto index = static_cast<size_t>(stage);
+    SS_ASSERT(index < std::size(stageHooks_), "RunStage: not a frame stage");
+    auto& hooks = stageHooks_[index];
     const size_t count = hooks.size();
-    for (size_t i = 0; i < count; ++i) hooks[i]();
+    for (size_t i = 0; i < count; ++i) {
+        if (!hooks[i].removed) hooks[i].run();
+    }
 }
 
 void World::RunStarts() {

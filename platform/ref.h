@@ -6,7 +6,8 @@
 // Ref can never see the object that took its slot.
 #pragma once
 
-#include <cassert>
+#include "platform/assert.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -16,6 +17,23 @@ namespace ss {
 
 class World;
 class Transform;
+
+// Which world a handle belongs to. Each world takes a slot in a small process-wide table
+// and leaves it with a new generation, so a handle kept past its world's end can tell
+// without touching the world's freed memory. Worlds begin and end on the main thread.
+struct WorldTag {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+};
+
+namespace detail {
+inline constexpr uint32_t kMaxWorlds = 1024;
+// The current generation of each world slot (engine/world.cpp).
+extern uint32_t worldGenerations[kMaxWorlds];
+inline bool WorldLive(WorldTag tag) {
+    return tag.generation != 0 && tag.index < kMaxWorlds && worldGenerations[tag.index] == tag.generation;
+}
+}  // namespace detail
 
 // Generation 0 never names a live object, so a value-initialised id is null.
 struct ObjectId {
@@ -27,6 +45,7 @@ struct ObjectId {
 // The liveness table behind every Ref. Owned by the World.
 class SlotTable {
 public:
+    WorldTag world() const { return world_; }
     bool IsAlive(ObjectId id) const {
         return id.generation != 0 && id.index < generations_.size() &&
                generations_[id.index] == id.generation;
@@ -36,6 +55,8 @@ public:
     size_t liveCount() const { return generations_.size() - free_.size(); }
 
 private:
+    friend class World;
+    WorldTag world_;
     std::vector<uint32_t> generations_;
     std::vector<uint32_t> free_;
 };
@@ -81,31 +102,38 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) { Reset(p); }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : slots_(other.slots_), id_(other.id_), ptr_(other.ptr_) {}
+    Ref(const Ref<U>& other)
+        : slots_(other.slots_), world_(other.world_), id_(other.id_), ptr_(other.ptr_) {}
 
     void Reset(T* p = nullptr) {
         ptr_ = p;
         slots_ = nullptr;
+        world_ = {};
         id_ = {};
         if (p != nullptr) {
             const Object* identity = IdentityOf(p);
-            assert(identity != nullptr && "a Ref must point at a scene object or component");
+            SS_ASSERT(identity != nullptr, "a Ref must point at a scene object or component");
+            if (identity == nullptr) {
+                ptr_ = nullptr;
+                return;
+            }
             slots_ = identity->slots();
+            world_ = slots_->world();
             id_ = identity->id();
         }
     }
 
-    T* Get() const { return ptr_ != nullptr && slots_->IsAlive(id_) ? ptr_ : nullptr; }
+    T* Get() const { return ptr_ != nullptr && Alive() ? ptr_ : nullptr; }
     T* operator->() const {
         T* p = Get();
-        assert(p != nullptr && "dereferencing a null or destroyed Ref");
+        SS_ASSERT(p != nullptr, "dereferencing a null or destroyed Ref");
         return p;
     }
     T& operator*() const { return *operator->(); }
     explicit operator bool() const { return Get() != nullptr; }
 
     // Set once and the object has since been destroyed.
-    bool IsDestroyed() const { return ptr_ != nullptr && !slots_->IsAlive(id_); }
+    bool IsDestroyed() const { return ptr_ != nullptr && !Alive(); }
     // Never set (or reset to null).
     bool IsNull() const { return ptr_ == nullptr; }
     ObjectId id() const { return id_; }
@@ -118,7 +146,10 @@ public:
 private:
     template <class U>
     friend class Ref;
+    // The world first: once it has ended, its table is gone too.
+    bool Alive() const { return detail::WorldLive(world_) && slots_->IsAlive(id_); }
     const SlotTable* slots_ = nullptr;
+    WorldTag world_;
     ObjectId id_{};
     T* ptr_ = nullptr;
 };

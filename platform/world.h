@@ -8,7 +8,8 @@
 // So a component has started before its first contact, and a routine that waits as long
 // as a tween sees the tween's end value.
 // Services (physics, tweens, settings, ...) register themselves with AddService and hook
-// into their stage with AddStageHook. Nothing here is global: game code reaches the world
+// into their stage with AddStageHook; a hook that names its service as owner goes when the
+// service is replaced, so no hook outlives what it calls. Nothing here is global: game code reaches the world
 // through its component's world().
 #pragma once
 
@@ -22,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/assert.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -149,7 +151,7 @@ public:
     template <class T>
     T& Service() const {
         T* service = TryService<T>();
-        assert(service != nullptr && "service not registered");
+        SS_ASSERT(service != nullptr, "service not registered");
         return *service;
     }
     // Registers under T (usually the platform interface). Services are destroyed after
@@ -160,7 +162,10 @@ public:
         AddServiceEntry(std::type_index(typeid(T)), ServicePtr(service.release(), &DeleteAs<T>));
         return ref;
     }
-    void AddStageHook(FrameStage stage, std::function<void()> hook);
+    // Runs the hook in its stage every frame from the next stage run on. With an owner (the
+    // service the hook calls, as registered), the hook is removed when that service is
+    // replaced by AddService.
+    void AddStageHook(FrameStage stage, std::function<void()> hook, const void* owner = nullptr);
 
     // ---- designer instances (see platform/instance.h) --------------------------------
     // The live component registered under the kind; null when none.
@@ -242,9 +247,14 @@ private:
     std::vector<std::pair<const std::type_info*, Ref<Component>>> instances_;
     std::unordered_map<std::type_index, ServicePtr> services_;
     std::vector<std::type_index> serviceOrder_;
+    struct StageHook {
+        std::function<void()> run;
+        const void* owner;
+        bool removed;  // its service was replaced; kept, since it may be the one running
+    };
     // A deque: a hook may add hooks (a service installed on first use) while its stage
     // runs, and the running one must not move.
-    std::deque<std::function<void()>> stageHooks_[static_cast<size_t>(FrameStage::Count)];
+    std::deque<StageHook> stageHooks_[static_cast<size_t>(FrameStage::Count)];
 };
 
 }  // namespace ss

@@ -20,6 +20,7 @@ namespace {
 
 // The first ground row of the side with room, and the point a newcomer takes in it; the
 // row's soldiers move one point in when its last soldier stands on the outermost point.
+// The list is only good until the next call that may run activation callbacks.
 SoliderList* FindRoom(SoliderDict& ground, int capacity, int& rowOut, int& pointOut) {
     for (int r = 0; r < ground.Count(); ++r) {
         SoliderList* row = ground.Find(r);
@@ -49,19 +50,24 @@ void SolidersManager::AddSolider(Solider* solider) {
     Side second = leftFirst ? RightSide() : LeftSide();
     int row = 0;
     int point = 0;
-    SoliderList* list = FindRoom(first.ground, first.capacity, row, point);
-    if (list == nullptr) list = FindRoom(second.ground, second.capacity, row, point);
-    if (list == nullptr) {
-        // Every row of both sides is full: the new row always opens on the left.
-        row = horizontalLeftSoliderDict.Count();
-        point = 0;
-        list = horizontalLeftSoliderDict.GetOrAdd(row);
+    SoliderDict* rows = &first.ground;
+    if (FindRoom(first.ground, first.capacity, row, point) == nullptr) {
+        rows = &second.ground;
+        if (FindRoom(second.ground, second.capacity, row, point) == nullptr) {
+            // Every row of both sides is full: the new row always opens on the left.
+            rows = &horizontalLeftSoliderDict;
+            row = rows->Count();
+            point = 0;
+            rows->GetOrAdd(row);
+        }
     }
+    // Joining the carrier may wake the newcomer, and its callbacks may file others and grow
+    // the rows: its row is found again by number afterwards, never kept as a pointer.
     solider->transform().SetParent(solidersParent ? &solidersParent->transform() : nullptr, true);
     solider->HorizontalNum = row;
     solider->index = point;
     solider->isDead = false;
-    list->emplace_back(solider);
+    rows->GetOrAdd(row)->emplace_back(solider);
 }
 
 void SolidersManager::UpgradeSolidersCount() {

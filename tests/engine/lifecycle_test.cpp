@@ -1,6 +1,7 @@
 // Component lifecycle, activation, deferred destroy and handles, finds and frame order.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,58 @@ TEST_F(LifecycleTest, FrameRunsStagesInTheDocumentedOrder) {
                          "spawned.update", "tweens", "end",                                     //
                          "input", "physics", "probe.update", "spawned.update", "tweens",
                          "probe.routine", "spawned.routine", "probe.destroy", "end"}));
+}
+
+// OnDestroy may add components to the object that is going (a death effect's helper):
+// the walk over its components survives the list growing, and the newcomer goes too.
+TEST_F(LifecycleTest, AComponentAddedByOnDestroyGoesWithItsObject) {
+    class Mourner final : public Component {
+    public:
+        std::vector<Ref<Component>>* added = nullptr;
+
+    protected:
+        void OnDestroy() override {
+            for (int i = 0; i < 8; ++i) added->emplace_back(gameObject().AddComponent<Recorder>());
+        }
+    };
+    std::vector<Ref<Component>> added;
+    for (const bool immediate : {false, true}) {
+        added.clear();
+        GameObject* object = world.CreateObject("mourned");
+        object->AddComponent<Mourner>()->added = &added;
+        AddRecorder(object, "r");
+        if (immediate) {
+            world.DestroyImmediate(object);
+        } else {
+            world.Destroy(object);
+            Step();
+        }
+        ASSERT_EQ(added.size(), 8u) << immediate;
+        for (const Ref<Component>& c : added) EXPECT_TRUE(c.IsDestroyed()) << immediate;
+    }
+}
+
+// A handle kept past its world's end reports the object gone instead of reading the
+// world's freed memory.
+TEST(RefTest, ARefThatOutlivesItsWorldReportsItsObjectDestroyed) {
+    Ref<GameObject> object;
+    Ref<Component> component;
+    {
+        auto world = std::make_unique<World>();
+        GameObject* o = world->CreateObject("kept");
+        object = o;
+        component = o->AddComponent<Recorder>();
+        ASSERT_TRUE(object);
+    }
+    EXPECT_EQ(object.Get(), nullptr);
+    EXPECT_TRUE(object.IsDestroyed());
+    EXPECT_TRUE(component.IsDestroyed());
+    EXPECT_FALSE(object.IsNull());
+    // A new world in the same place does not bring the old handles back.
+    World next;
+    next.CreateObject("other");
+    EXPECT_EQ(object.Get(), nullptr);
+    EXPECT_EQ(Ref<GameObject>(next.CreateObject("another")).IsDestroyed(), false);
 }
 
 TEST_F(LifecycleTest, TimeScaleZeroFreezesTheClockButNotUpdates) {

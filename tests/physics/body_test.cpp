@@ -214,5 +214,20 @@ TEST_F(BodyTest, CollidersFallBackToStaticWhenTheirBodyGoes) {
     EXPECT_EQ(&hit.collider->gameObject(), crate);
 }
 
+// Installing a service again replaces it with its stage hook: the old one's hook goes
+// with it instead of stepping a freed service.
+TEST(PhysicsInstall, InstallingPhysicsAgainReplacesTheServiceAndItsStep) {
+    World world;
+    InstallPhysics(world);
+    InstallPhysics(world);
+    Physics& physics = world.Service<Physics>();
+    GameObject* ball = world.CreateObject("ball");
+    ball->AddComponent<SphereCollider>()->radius(0.5f);
+    ball->AddComponent<Rigidbody>();
+    for (int i = 0; i < 30; ++i) world.Tick(0.02f);
+    EXPECT_EQ(physics.stepCount(), 30u);
+    EXPECT_LT(ball->transform().position().y, -0.1f) << "the new service steps the ball";
+}
+
 }  // namespace
 }  // namespace ss

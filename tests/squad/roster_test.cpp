@@ -2,6 +2,8 @@
 // formation closes a gap, and the alive count with its all-dead event.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "squad_test_util.h"
 
 namespace ss::test {
@@ -47,6 +49,36 @@ TEST_P(AddSoliderTest, FilesTheNewcomer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FivePoints, AddSoliderTest, ::testing::ValuesIn(kAddCases), CaseIndex);
+
+// A newcomer that wakes as it joins the carrier may, in its waking, bring more soldiers
+// in (a freed hostage's chain): the squad files it in the row it found for it, whatever
+// the others did to the rows meanwhile.
+TEST_F(SquadTest, ANewcomerWhoseWakingAddsOthersIsStillFiled) {
+    class Herald final : public Component {
+    public:
+        SquadScene* scene = nullptr;
+
+    protected:
+        void OnEnable() override {
+            for (int i = 0; i < 24; ++i) {
+                Solider* other = scene->NewSolider();
+                other->transform().SetParent(nullptr);
+                scene->manager->AddSolider(other);
+            }
+        }
+    };
+    Lay(scene, "");
+    const int alive = manager().aliveSolidersCount();
+    GameObject* holder = world.CreateObject("holder", nullptr, false);
+    Solider* newcomer = scene.NewSolider();
+    newcomer->transform().SetParent(&holder->transform());
+    newcomer->gameObject().AddComponent<Herald>()->scene = &scene;
+    manager().AddSolider(newcomer);
+    EXPECT_EQ(manager().aliveSolidersCount(), alive + 25);
+    EXPECT_EQ(newcomer->HorizontalNum, 0);
+    const std::vector<Solider*> filed = scene.FiledSoliders();
+    EXPECT_EQ(std::count(filed.begin(), filed.end(), newcomer), 1);
+}
 
 struct UpgradeCase {
     const char* what;
