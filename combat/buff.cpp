@@ -82,26 +82,16 @@ void Buff::FadeAway() {
         effect->localScale(kEffectScale);
         pools->DeSpawn(&effect->gameObject(), kEffectLife);
     }
-    for (const Material& material : allMaterials) FadeMaterial(material, 0.0f, kFadeDuration);
+    Tweens& tweens = world().Service<Tweens>();
+    for (const Material& material : allMaterials) tweens.Fade(material, 0.0f, kFadeDuration);
 }
 
 void Buff::Show() {
     Tweens& tweens = world().Service<Tweens>();
     for (const Material& material : allMaterials) {
         if (material) tweens.Kill(material.identity());
-        FadeMaterial(material, 1.0f, 0.0f);
+        tweens.Fade(material, 1.0f, 0.0f);
     }
-}
-
-void Buff::FadeMaterial(Material material, float alpha, float duration) {
-    if (!material) return;
-    TweenTarget target;
-    target.key = material.identity();
-    target.owner = this;
-    target.alive = [material] { return material.IsAlive(); };
-    const glm::vec4 from = material.color();
-    world().Service<Tweens>().Color(std::move(target), from, glm::vec4(from.x, from.y, from.z, alpha), duration,
-                                    [material](const glm::vec4& c) mutable { material.alpha(c.w); });
 }
 
 }  // namespace ss

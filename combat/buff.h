@@ -48,9 +48,6 @@ protected:
     void OnTriggerEnter(Collider& other) override;
 
 private:
-    // A fade of one material's alpha that Show can stop (keyed by the material).
-    void FadeMaterial(Material material, float alpha, float duration);
-
     Ref<Transform> parent;
 };
 
@@ -59,6 +56,8 @@ inline constexpr std::array<EnumName, 3> kBuffTypeNames{{
     {"FireDistance", 1},
     {"DualShot", 2},
 }};
-inline std::span<const EnumName> EnumNamesOf(Buff::Type) { return kBuffTypeNames; }
+inline std::span<const EnumName> EnumNamesOf(Buff::Type) {
+    return kBuffTypeNames;
+}
 
 }  // namespace ss
