@@ -131,7 +131,8 @@ void Bullet::ShowHitEffect(glm::vec3 point) {
 }
 
 void Bullet::Return() {
-    if (ObjectPoolManager* pools = ObjectPoolManager::Instance(world())) pools->DeSpawn(&gameObject());
+    if (ObjectPoolManager* pools = ObjectPoolManager::Instance(world()))
+        pools->DeSpawn(&gameObject());
 }
 
 }  // namespace ss
