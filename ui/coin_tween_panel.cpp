@@ -150,12 +150,13 @@ void CoinTweenPanel::ShowCoins(glm::vec3 startPos, Transform& targetTrans, int c
         const glm::vec3 control = GetBezierPosByType(type);
         // Only coin 0 carries the caller's completion; it lands last.
         TweenCallback returnAction = i == 0 ? std::move(onComplete) : TweenCallback();
-        coins[static_cast<size_t>(i)]->Move(
-            i, startPos, control, targetTrans, CoinTween::kSpeedFromIndex,
-            [this, i, finalCoin, timeCoin, action = std::move(returnAction)]() mutable {
-                OnTweenCompleted(i, finalCoin, timeCoin, action);
-            },
-            duration);
+        auto arrived = [this, i, finalCoin, timeCoin, action = std::move(returnAction)]() mutable {
+            OnTweenCompleted(i, finalCoin, timeCoin, action);
+        };
+        static_assert(CoinCallback::kFitsInPlace<decltype(arrived)>, "a flight must not allocate");
+        coins[static_cast<size_t>(i)]->Move(i, startPos, control, targetTrans,
+                                            CoinTween::kSpeedFromIndex, std::move(arrived),
+                                            duration);
     }
 }
 
@@ -175,13 +176,13 @@ CoinTween* CoinTweenPanel::ShowSingleCoin(glm::vec3 startPos, Transform& targetT
         return nullptr;
     }
     CoinTween* coin = coins.front();
-    coin->Move(
-        0, startPos, GetBezierPosByType(type), targetTrans, acce,
-        [this, coinAmount, action = std::move(onComplete)] {
-            IncreaseCoin(coinAmount);
-            if (action) action();
-        },
-        duration);
+    auto arrived = [this, coinAmount, action = std::move(onComplete)] {
+        IncreaseCoin(coinAmount);
+        if (action) action();
+    };
+    static_assert(CoinCallback::kFitsInPlace<decltype(arrived)>, "a flight must not allocate");
+    coin->Move(0, startPos, GetBezierPosByType(type), targetTrans, acce, std::move(arrived),
+               duration);
     return coin;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "alloc_counter.h"
 #include "level_scene.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -165,6 +166,21 @@ TEST_F(CoinTweenTest, ACoinFollowsItsCurveAndIsPlacedBeforeItsTimerAdvances) {
         CoinTween::GetBezierPos(14.0f / 30.0f, start, control, counter->position());
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(coin->transform().position()[k], expected[k], 0.5f);
     EXPECT_EQ(CoinTween::GetBezierPos(0.5f, {0, 0, 0}, {2, 4, 0}, {4, 0, 0}), glm::vec3(2, 2, 0));
+}
+
+TEST_F(CoinTweenTest, OnceTheCoinsExistARewardAndItsFramesAllocateNothing) {
+    Reward(300);
+    coinPanel->ShowSingleCoin(rewardStart->position(), *counter, 5, 1, 2.0f, nullptr, 1.0f);
+    StepSeconds(1.5);
+    deliveries.reserve(64);
+    balances.reserve(64);
+    const uint64_t before = test::AllocationCount();
+    Reward(300);
+    coinPanel->ShowSingleCoin(rewardStart->position(), *counter, 5, 1, 2.0f, nullptr, 1.0f);
+    StepSeconds(1.5);
+    EXPECT_EQ(test::AllocationCount() - before, 0u)
+        << "flights, deliveries, the counter and the pops";
+    EXPECT_EQ(ui->Money, 610.0f);
 }
 
 TEST_F(CoinTweenTest, CoinsThatCannotBeMadeAreLeftOutAndTheMoneyAndCompletionStillCome) {
