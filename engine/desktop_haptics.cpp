@@ -1,7 +1,7 @@
 // The desktop haptics back end: records and logs at information level.
 #include "engine/desktop_haptics.h"
 
-#include "platform/text.h"
+#include "platform/float_text.h"
 
 namespace ss {
 

@@ -8,7 +8,7 @@
 #include "engine/frame_driver.h"
 #include "engine/scripted_input.h"
 #include "platform/event.h"
-#include "platform/text.h"
+#include "platform/float_text.h"
 #include "world_fixture.h"
 
 namespace ss {

@@ -1,7 +1,7 @@
 // Float formatting shared by the labels.
 #include <cstdio>
 
-#include "platform/text.h"
+#include "platform/float_text.h"
 
 namespace ss {
 

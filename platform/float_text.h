@@ -1,4 +1,4 @@
-// Number-to-text rules shared by every label in the game.
+// Float to text, as every label in the game writes numbers.
 #pragma once
 
 #include <string>
