@@ -68,7 +68,7 @@ std::unique_ptr<World> LoadSceneWorld(const Options& options, const RuntimeOptio
                                       const PrepareWorld& prepare) {
     const std::string scene = options.scenePath.empty() ? FindDefaultScene() : options.scenePath;
     std::unique_ptr<World> world = CreateRuntime(runtime);
-    content::RegisterGameComponents(*world);
+    content::RegisterGameTypesAndActions(*world);
     if (prepare) prepare(*world);
     content::LoadOptions load;
     load.checks = content::GameLoadChecks();

@@ -6,7 +6,7 @@
 
 namespace ss::content {
 
-void RegisterGameComponents(World& world) {
+void RegisterGameTypesAndActions(World& world) {
     // The game folders list their types in one place, shared with tests and benchmarks.
     ss::RegisterGameComponents(world.componentTypes());
     ss::RegisterGameActions(world);

@@ -1,7 +1,8 @@
 // What the game adds to a runtime before its files load: the game's component types under
-// the names the files use, and the checks a scene must pass. Engine component types are
-// registered by the runtime itself (engine/runtime.cpp); each game folder adds its own
-// types here, one line per type, as it builds them.
+// the names the files use, the operations scene bindings may call, and the checks a scene
+// must pass. Engine component types are registered by the runtime itself
+// (engine/runtime.cpp); the game's own are listed in level/register_game_components.cpp,
+// one line per type.
 #pragma once
 
 #include <vector>
@@ -10,7 +11,8 @@
 
 namespace ss::content {
 
-void RegisterGameComponents(World& world);
+// The game's component types (level/register_game_components.h) and its scene actions.
+void RegisterGameTypesAndActions(World& world);
 std::vector<LoadCheck> GameLoadChecks();
 
 }  // namespace ss::content

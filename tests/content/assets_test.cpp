@@ -17,7 +17,7 @@ TEST(ShippedAssets, TheGameSceneAndTheDemoLoadAndRunWithoutErrors) {
         options.inMemorySettings = true;
         std::unique_ptr<World> world = CreateRuntime(options);
         test::LogRecorder logs(world->log());
-        content::RegisterGameComponents(*world);
+        content::RegisterGameTypesAndActions(*world);
         content::LoadOptions load;
         load.checks = content::GameLoadChecks();
         content::LoadedContent loaded;

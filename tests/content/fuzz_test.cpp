@@ -160,7 +160,7 @@ TEST(ContentFuzz, DamagedGameSceneLoadsOrIsRefusedCleanly) {
         runtime.inMemorySettings = true;
         std::unique_ptr<World> world = CreateRuntime(runtime);
         world->log().SetSink([](LogLevel, std::string_view) {});
-        content::RegisterGameComponents(*world);
+        content::RegisterGameTypesAndActions(*world);
         LoadDamaged(*world, files, options, seed, world->slots().liveCount(), outcomes);
     }
     EXPECT_GT(outcomes.refused, 100);

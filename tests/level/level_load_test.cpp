@@ -31,7 +31,7 @@ content::ContentFiles Scene(const std::vector<std::string>& maps, const std::str
 
 class LevelLoadTest : public test::WorldFixture {
 protected:
-    LevelLoadTest() { content::RegisterGameComponents(world); }
+    LevelLoadTest() { content::RegisterGameTypesAndActions(world); }
     bool Load(const content::ContentFiles& files) {
         content::LoadOptions options;
         options.checks = content::GameLoadChecks();
