@@ -561,10 +561,12 @@ void World::FlushDestroys() {
         if (GameObject* o = destroyQueue_[i].Get()) DestroyNow(*o);
     }
     destroyQueue_.clear();
-    CompactComponents();
+    CompactCreationLists();
 }
 
-void World::CompactComponents() {
+// Drops the null slots destroys leave in the object and component lists once they are
+// most of a long list, renumbering the survivors.
+void World::CompactCreationLists() {
     if (deadObjects_ > 256 && deadObjects_ * 2 > objects_.size()) {
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
         for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;

@@ -1,5 +1,4 @@
-// A half-line in world space: what a camera shoots through a screen point for picking, and
-// what the physics queries take.
+// A half-line in world space: what Camera::ScreenPointToRay gives for a screen point.
 #pragma once
 
 #include <glm/glm.hpp>

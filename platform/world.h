@@ -220,7 +220,7 @@ private:
     void CopyFields(Component& from, Component& to);
     void DestroyComponentNow(Component& component);
     void RunStage(FrameStage stage);
-    void CompactComponents();
+    void CompactCreationLists();
 
     SlotTable slots_;
     Time time_;
