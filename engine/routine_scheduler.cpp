@@ -70,12 +70,6 @@ RoutineFramePool::~RoutineFramePool() {
 
 // ---- scheduling ------------------------------------------------------------------------
 
-namespace {
-// A wait of t seconds started at clock c resumes once the clock reaches c + t; the slack
-// absorbs the rounding of summed float deltas (30 frames of 1/60 s are 0.5 s).
-constexpr double kClockSlack = 1e-5;
-}  // namespace
-
 RoutineScheduler::~RoutineScheduler() {
     for (auto* list : {&entries_, &started_}) {
         for (Entry& e : *list) e.handle.destroy();
@@ -114,7 +108,8 @@ void RoutineScheduler::Run(double now, uint64_t frame) {
     running_ = true;
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& entry = entries_[i];
-        if (entry.stopped || frame <= entry.startFrame || now + kClockSlack < entry.resumeAt) {
+        // A wait of t seconds started at clock c resumes once the clock reaches c + t.
+        if (entry.stopped || frame <= entry.startFrame || now + Time::kClockSlack < entry.resumeAt) {
             continue;
         }
         if (!entry.owner) {

@@ -92,8 +92,6 @@ struct Tweens::Impl {
     };
 
     static constexpr size_t kChunk = 256;
-    // Float frame deltas summed on the clock land a hair short of a round duration.
-    static constexpr double kClockSlack = 1e-5;
 
     explicit Impl(World& w) : world(w) { Reserve(1024); }
 
@@ -206,7 +204,7 @@ struct Tweens::Impl {
             }
             // A tween started in this frame shows its start value until the next one.
             const double elapsed = t.startFrame == frame ? 0.0 : now - t.startTime;
-            const bool end = elapsed + kClockSlack >= static_cast<double>(t.duration);
+            const bool end = elapsed + Time::kClockSlack >= static_cast<double>(t.duration);
             Apply(t, end ? 1.0f : Progress(t, static_cast<float>(elapsed) / t.duration), end);
             // A setter may have killed its own tween.
             if (!end || !t.live) continue;

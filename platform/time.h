@@ -14,6 +14,11 @@ class Time {
 public:
     static constexpr float kFixedDeltaTime = 0.02f;
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
+    // How far short of a due time the clock may be and still count as there: the scaled
+    // float deltas summed on the clock land a hair off round durations (30 frames of 1/60 s
+    // are not quite 0.5 s). Routine waits, tweens and timed returns all judge by it, so
+    // things due at the same time happen in the same frame.
+    static constexpr double kClockSlack = 1e-5;
 
     float deltaTime() const { return deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }

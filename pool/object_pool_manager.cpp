@@ -15,9 +15,6 @@ constexpr std::string_view kNoPoolLabel = "The targetObject does have PoolLabel"
 constexpr std::string_view kUnknown = "ObjectPool does have object=>";
 // The label has no text form of its own: formatting one prints its type name.
 constexpr std::string_view kUnknownLabel = "ObjectPool does have object=>Label";
-// Must match the routine scheduler's tolerance, so a timed return resumes exactly when a
-// routine waiting the same seconds would.
-constexpr double kClockSlack = 1e-5;
 
 }  // namespace
 
@@ -301,7 +298,7 @@ void ObjectPoolManager::ReturnDueClones() {
     // A return may queue more returns (from a hook): they join the end and wait.
     for (size_t i = 0; i < timedReturns.size(); ++i) {
         const TimedReturn entry = timedReturns[i];
-        if (frame <= entry.startFrame || now + kClockSlack < entry.dueAt) {
+        if (frame <= entry.startFrame || now + Time::kClockSlack < entry.dueAt) {
             timedReturns[kept++] = entry;
             continue;
         }
