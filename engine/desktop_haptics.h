@@ -1,5 +1,4 @@
-// Haptics back ends without a motor: the desktop one records what would have played and
-// logs it; the failing one refuses every call, for testing the game's error path.
+// The desktop haptics back end: no motor, so it records what would have played and logs it.
 #pragma once
 
 #include <deque>
@@ -44,17 +43,6 @@ private:
     std::deque<HapticRecord> records_;
     bool continuous_ = false;
     Ref<Component> host_;
-};
-
-class FailingHaptics final : public Haptics {
-public:
-    explicit FailingHaptics(std::string message) : message_(std::move(message)) {}
-    HapticResult PlayTransient(HapticType) override { return {message_}; }
-    HapticResult PlayContinuous(float, float, float, HapticType, Component*) override { return {message_}; }
-    HapticResult StopContinuous() override { return {message_}; }
-
-private:
-    std::string message_;
 };
 
 }  // namespace ss

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/desktop_haptics.h"
+#include "failing_haptics.h"
 #include "platform/ui.h"
 #include "settings_world.h"
 #include "ui/shake.h"
@@ -153,7 +153,7 @@ TEST(VibrationTest, UpdateTriggerTakesTheTimeEvenWhileOff) {
 
 TEST(VibrationTest, ARefusedHapticIsLoggedAndTheGameGoesOn) {
     GameWorld game;
-    game.world.AddService<Haptics>(std::make_unique<FailingHaptics>("no motor"));
+    game.world.AddService<Haptics>(std::make_unique<test::FailingHaptics>("no motor"));
     VibratorManager& vibrator = VibratorManager::Of(game.world);
     vibrator.Trigger(HapticType::Selection);
     vibrator.StartContinuousVibration(1.0f, 0.5f, 0.2f, HapticType::HeavyImpact, nullptr);

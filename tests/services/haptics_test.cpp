@@ -1,7 +1,8 @@
-// Haptics back ends: the desktop one records and logs, the failing one reports.
+// Haptics back ends: the desktop one records and logs; a failing one hands its message on.
 #include <gtest/gtest.h>
 
 #include "engine/desktop_haptics.h"
+#include "failing_haptics.h"
 #include "platform/world.h"
 #include "world_fixture.h"
 
@@ -70,7 +71,7 @@ TEST(HapticsTest, HistoryStaysBounded) {
 }
 
 TEST(HapticsTest, FailingBackEndHandsItsMessageToTheCaller) {
-    FailingHaptics haptics("no haptic engine");
+    test::FailingHaptics haptics("no haptic engine");
     Haptics& h = haptics;
     EXPECT_EQ(h.PlayTransient(HapticType::Selection).error, "no haptic engine");
     EXPECT_EQ(h.PlayContinuous(1.0f, 1.0f, 1.0f, HapticType::None, nullptr).error, "no haptic engine");
