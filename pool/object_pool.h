@@ -15,7 +15,7 @@
 
 #include "platform/world.h"
 #include "pool/clone_queue.h"
-#include "pool/label.h"
+#include "pool/pool_label.h"
 
 namespace ss {
 

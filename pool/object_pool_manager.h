@@ -15,12 +15,10 @@
 
 #include "platform/instance.h"
 #include "platform/world.h"
-#include "pool/label.h"
 #include "pool/object_pool.h"
+#include "pool/pool_label.h"
 
 namespace ss {
-
-class PoolLabel;
 
 class ObjectPoolManager final : public Component {
 public:

@@ -1,5 +1,5 @@
 // Hashing of pool labels.
-#include "pool/label.h"
+#include "pool/pool_label.h"
 
 #include <functional>
 #include <string_view>
