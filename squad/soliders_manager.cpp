@@ -5,6 +5,7 @@
 #include <string>
 
 #include "combat/gun_controller.h"
+#include "level/stored_progress.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
@@ -46,14 +47,8 @@ void SolidersManager::aliveSolidersCount(int value) {
 }
 
 void SolidersManager::SetData() {
-    Settings& settings = world().Service<Settings>();
-    if (settings.HasKey(SoliderCountKey)) {
-        // A stored value that is no 32-bit integer stays in the store and counts as the default.
-        createSoliderCount = settings.GetInt(SoliderCountKey, kDefaultSoliderCount);
-    } else {
-        settings.SetInt(SoliderCountKey, kDefaultSoliderCount);
-        createSoliderCount = kDefaultSoliderCount;
-    }
+    createSoliderCount =
+        ReadOrSeedInt(world().Service<Settings>(), SoliderCountKey, kDefaultSoliderCount);
 }
 
 void SolidersManager::BuildPoints() {
