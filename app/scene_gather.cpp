@@ -96,7 +96,7 @@ void GatherRenderers(World& world, DrawList& list) {
             continue;
         }
         if (r->primitive() == PrimitiveType::None && r->mesh().empty()) continue;
-        // Named meshes have no asset files yet; they show as their primitive (a cube by default).
+        // Named meshes have no asset files: they show as their primitive (a cube by default).
         DrawMesh mesh;
         mesh.shape = ShapeOf(r->primitive());
         mesh.model = model;

@@ -1,4 +1,4 @@
-// An enemy: the living-entity steps; its own looks are not built yet.
+// An enemy: the living-entity steps; it has no looks of its own.
 #include "combat/enemy.h"
 
 namespace ss {
@@ -13,11 +13,11 @@ void Enemy::Init() {
 }
 
 void Enemy::UpdateHealthText() {
-    // There is no health text yet.
+    // An enemy shows no health text.
 }
 
 void Enemy::DoDead() {
-    // There is no death look yet: the entity's own death (isDead, onDeath) is all there is.
+    // There is no death look: the entity's own death (isDead, onDeath) is all there is.
 }
 
 }  // namespace ss

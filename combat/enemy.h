@@ -1,9 +1,9 @@
 // An enemy on the track: a living entity that blocks the squad and has to be shot.
 //
-// So far only what the registry and bullets reach: the living-entity steps, Init, and the
-// two calls a direct bullet hit makes (UpdateHealthText, DoDead). The health text, the
-// shield, the death look, the money drop, the ground test and the contact that kills
-// soldiers are not built yet, so those two calls change nothing.
+// What the registry and bullets reach: the living-entity steps, Init, and the two calls a
+// direct bullet hit makes (UpdateHealthText, DoDead). An enemy has no health text, shield,
+// death look, money drop, ground test or contact that kills soldiers, so those two calls
+// change nothing.
 #pragma once
 
 #include "combat/living_entity.h"

@@ -1,8 +1,8 @@
 // A hostage tied up on the track: a living entity that a bullet frees.
 //
-// So far only what the registry and bullets reach: the living-entity steps, the saved
-// flag with its change event, Init and DoSave. Saving only marks the hostage saved; the
-// walk to the squad, the new soldier and the rope are not built yet.
+// What the registry and bullets reach: the living-entity steps, the saved flag with its
+// change event, Init and DoSave. Saving only marks the hostage saved: there is no walk to
+// the squad, new soldier or rope.
 #pragma once
 
 #include "combat/living_entity.h"

@@ -146,7 +146,7 @@ void FileAnalytics::LoadConfig() {
                     parsed.dimension01.push_back(item.get<std::string>());
                 }
             } else if (key == "gameKey" || key == "secretKey") {
-                // Credentials for the real SDK: accepted, never logged, unused here.
+                // Credentials: a settings file may carry them; never logged, never used.
             } else {
                 Report(LogLevel::Warning, "Analytics: " + path + ": unknown setting \"" + key + "\" ignored");
             }

@@ -1,5 +1,5 @@
 // The desktop analytics back end: events appended as JSON lines to a file in the data
-// folder, the offline queue a real SDK would send later.
+// folder, kept there as an offline queue that nothing sends.
 //
 // Files (in the data folder):
 //   analytics.json            optional settings: {"enabled": bool,

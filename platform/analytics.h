@@ -14,7 +14,7 @@ public:
 
     // Starts the SDK with its own settings; the game passes none. Later calls do nothing.
     virtual void Initialize() = 0;
-    // Events before Initialize are dropped with a warning, as the real SDK does.
+    // Events before Initialize are dropped with a warning.
     virtual void SetCustomDimension01(std::string_view value) = 0;
 };
 

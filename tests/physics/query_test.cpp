@@ -282,7 +282,7 @@ TEST_F(QueryTest, CollidersReparentedByCodeChangeBodiesAtTheNextStep) {
     EXPECT_NEAR(hit.distance, 2.4f, 1e-3f);
 }
 
-// Other engineers' test worlds carry colliders without installing physics.
+// Test worlds of the other layers carry colliders and bodies without installing physics.
 TEST(PhysicsWithoutService, CollidersAndBodiesKeepTheirValuesAndDoNothing) {
     World world;
     GameObject* o = world.CreateObject("crate");
