@@ -3,6 +3,8 @@
 // Counter "allocs/op": heap allocations per operation pair (the pooled pair must be 0).
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "alloc_counter.h"
 #include "level/register_game_components.h"
 #include "platform/world.h"
@@ -84,5 +86,29 @@ void BM_InstantiateDestroy(benchmark::State& state) {
                                   static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_InstantiateDestroy);
+
+// Many clones out at once, each returned in the order handed out (as bullets are): the
+// return must not cost more as more clones are out.
+void BM_PoolReturnOldestOfMany(benchmark::State& state) {
+    Scene scene;
+    const int out = static_cast<int>(state.range(0));
+    std::vector<ss::Ref<ss::GameObject>> handedOut(static_cast<size_t>(out));
+    for (auto& clone : handedOut)
+        clone = &scene.manager->Spawn(scene.soldier, {1, 0, 2}, kIdentity, -1)->gameObject();
+    for (int i = 0; i < 3; ++i) scene.world.Tick(1.0f / 60.0f);
+    const uint64_t before = ss::test::AllocationCount();
+    size_t oldest = 0;
+    int pairs = 0;
+    for (auto _ : state) {
+        scene.manager->DeSpawn(handedOut[oldest]);
+        handedOut[oldest] =
+            &scene.manager->Spawn(scene.soldier, {1, 0, 2}, kIdentity, -1)->gameObject();
+        oldest = (oldest + 1) % handedOut.size();
+        if (++pairs % kPairsPerFrame == 0) scene.world.Tick(1.0f / 60.0f);
+    }
+    state.counters["allocs/op"] = static_cast<double>(ss::test::AllocationCount() - before) /
+                                  static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PoolReturnOldestOfMany)->Arg(16)->Arg(1000);
 
 }  // namespace

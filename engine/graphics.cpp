@@ -102,7 +102,18 @@ void Graphics::SortCameras() {
     }
 }
 
-void Graphics::Delist(Renderer* r) { std::erase(renderers_, r); }
+void Graphics::Enlist(Renderer* r) {
+    r->graphicsIndex_ = renderers_.size();
+    renderers_.push_back(r);
+}
+
+void Graphics::Delist(Renderer* r) {
+    const size_t index = r->graphicsIndex_;
+    if (index >= renderers_.size() || renderers_[index] != r) return;  // not listed
+    renderers_[index] = renderers_.back();
+    renderers_[index]->graphicsIndex_ = index;
+    renderers_.pop_back();
+}
 void Graphics::Delist(TrailRenderer* t) { std::erase(trails_, t); }
 void Graphics::Delist(WorldText* t) { std::erase(texts_, t); }
 

@@ -4,7 +4,8 @@
 // frame, after the end-of-frame stage:
 //   Graphics::Of(world).cameras()    enabled cameras on active objects; draw each in
 //                                    ascending depth(), the last one on top
-//   Graphics::Of(world).renderers()  enabled mesh and skinned renderers on active objects
+//   Graphics::Of(world).renderers()  enabled mesh and skinned renderers on active objects,
+//                                    in no set order
 //   Graphics::Of(world).trails()     enabled trails with their recent points
 //   Graphics::Of(world).texts()      world-space labels (platform/world_text.h)
 //   UiSystem::Of(world).CollectDrawList(...)  the UI, back to front (platform/ui.h)
@@ -180,7 +181,8 @@ private:
     void Enlist(Camera* camera);
     void Delist(Camera* camera);
     void SortCameras();
-    void Enlist(Renderer* r) { renderers_.push_back(r); }
+    // O(1) both ways: the renderer keeps its place in the list (the list's order is free).
+    void Enlist(Renderer* r);
     void Delist(Renderer* r);
     void Enlist(TrailRenderer* t) { trails_.push_back(t); }
     void Delist(TrailRenderer* t);
@@ -296,6 +298,8 @@ private:
     Material material_;
     bool castShadows_ = true;
     std::vector<Material> ownCopies_;
+    friend class Graphics;
+    size_t graphicsIndex_ = 0;  // place in Graphics::renderers() while enabled
 };
 
 class MeshRenderer final : public Renderer {};

@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* kNoTemplate = "对象池的预制体对象为空";
 constexpr const char* kPoolFull = "已经超过该池的最大对象数";
-constexpr size_t kNotFound = static_cast<size_t>(-1);
 
 IPoolObjectBase* HooksOf(const GameObject& clone) { return clone.GetComponent<IPoolObjectBase>(); }
 
@@ -102,32 +101,22 @@ Transform* ObjectPool::SpawnObject(glm::vec3 location, const glm::quat& rotation
     clone->SetActive(true);
     // Activation runs the clone's own callbacks, which may swap its components.
     if (IPoolObjectBase* hooks = HooksOf(*clone)) hooks->OnSpawnEnd();
-    spawnPoolList.emplace_back(clone);
+    spawnPoolList.push_back(clone);
     return &node;
-}
-
-size_t ObjectPool::FindHandedOut(const Ref<GameObject>& target) const {
-    // By identity: two destroyed objects compare equal as refs, but are not the same clone.
-    for (size_t i = 0; i < spawnPoolList.size(); ++i) {
-        if (spawnPoolList[i].id() == target.id()) return i;
-    }
-    return kNotFound;
 }
 
 void ObjectPool::ReturnOrDestroy(Ref<GameObject> target, bool destroy) {
     if (target.IsNull()) return;
-    const size_t index = FindHandedOut(target);
-    if (index == kNotFound) return;
+    // By identity: two destroyed objects compare equal as refs, but are not the same clone.
+    if (!spawnPoolList.contains(target)) return;
     GameObject* clone = target.Get();
     if (clone == nullptr) {
-        spawnPoolList.erase(spawnPoolList.begin() + static_cast<std::ptrdiff_t>(index));
+        spawnPoolList.erase(target);
         return;
     }
     if (IPoolObjectBase* hooks = HooksOf(*clone)) hooks->OnDeSpawn();
-    // The hook may have returned or destroyed the clone itself: find it again.
-    const size_t now = FindHandedOut(target);
-    if (now == kNotFound) return;
-    spawnPoolList.erase(spawnPoolList.begin() + static_cast<std::ptrdiff_t>(now));
+    // The hook may have returned or destroyed the clone itself.
+    if (!spawnPoolList.erase(target)) return;
     if (destroy) {
         world().Destroy(clone);
         return;
@@ -141,12 +130,12 @@ void ObjectPool::DeSpawnObject(Ref<GameObject> target) { ReturnOrDestroy(target,
 void ObjectPool::DestroyObject(Ref<GameObject> target) { ReturnOrDestroy(target, true); }
 
 void ObjectPool::DeSpawnObjectAll() {
-    while (!spawnPoolList.empty()) DeSpawnObject(spawnPoolList.front());
+    while (!spawnPoolList.empty()) DeSpawnObject(Ref<GameObject>(spawnPoolList.front()));
 }
 
 void ObjectPool::DestroySelf(bool isDestroyUsing) {
     if (isDestroyUsing) {
-        while (!spawnPoolList.empty()) DestroyObject(spawnPoolList.front());
+        while (!spawnPoolList.empty()) DestroyObject(Ref<GameObject>(spawnPoolList.front()));
     }
     world().Destroy(&gameObject());
 }

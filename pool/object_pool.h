@@ -5,7 +5,7 @@
 // world Euler angles 0 and local scale 1) or handed out (in spawnPoolList, in the order
 // handed out). The cap counts both. Clones destroyed by other code leave lazily: from the
 // queue at the next spawn that reaches them, from the list at the next return or destroy
-// call that names them.
+// call that names them (or when their slot comes back as a clone handed out).
 #pragma once
 
 #include <vector>
@@ -15,6 +15,7 @@
 
 #include "platform/world.h"
 #include "pool/clone_queue.h"
+#include "pool/handed_out_list.h"
 #include "pool/pool_label.h"
 
 namespace ss {
@@ -55,14 +56,12 @@ protected:
     void Awake() override;
 
 private:
-    // Index in spawnPoolList of the object named by target (alive or not), or npos.
-    size_t FindHandedOut(const Ref<GameObject>& target) const;
     void ReturnOrDestroy(Ref<GameObject> target, bool destroy);
 
     int initialQuantity = 0;
     int maxQuantity;
     CloneQueue poolQueue;
-    std::vector<Ref<GameObject>> spawnPoolList;
+    HandedOutList spawnPoolList;
 };
 
 }  // namespace ss

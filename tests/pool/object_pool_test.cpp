@@ -91,6 +91,43 @@ TEST_F(ObjectPoolTest, ReturnAllBringsClonesBackOldestFirstAndHandsThemOutInThat
     EXPECT_EQ(SpawnAt({}), c);
 }
 
+TEST_F(ObjectPoolTest, ReturnsOutOfOrderKeepTheOthersInTheOrderHandedOut) {
+    GameObject* a = SpawnAt({});
+    GameObject* b = SpawnAt({});
+    GameObject* c = SpawnAt({});
+    GameObject* d = SpawnAt({});
+    pool->DeSpawnObject(c);
+    pool->DeSpawnObject(a);
+    GameObject* e = SpawnAt({});  // reuses c, the clone returned first
+    EXPECT_EQ(e, c);
+    calls.clear();
+    pool->DeSpawnObjectAll();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].clone, b);
+    EXPECT_EQ(calls[1].clone, d);
+    EXPECT_EQ(calls[2].clone, e);
+}
+
+// A clone destroyed by other code frees its slot in the world; a clone made next may take
+// it. Both are still told apart: the dead one returns quietly, the new one in its turn.
+TEST_F(ObjectPoolTest, ACloneInTheSlotOfADestroyedOneIsTakenBackAsItself) {
+    Ref<GameObject> dead(SpawnAt({}));
+    GameObject* kept = SpawnAt({});
+    world.Destroy(dead.Get());
+    Step();
+    GameObject* made = SpawnAt({});
+    ASSERT_NE(made, nullptr);
+    calls.clear();
+    pool->DeSpawnObject(dead);
+    EXPECT_TRUE(calls.empty());
+    pool->DeSpawnObjectAll();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].clone, kept);
+    EXPECT_EQ(calls[1].clone, made);
+    EXPECT_EQ(pool->spawnedCount(), 0u);
+    EXPECT_EQ(pool->idleCount(), 2u);
+}
+
 TEST_F(ObjectPoolTest, TheCapCountsIdleClones) {
     pool->AddPoolObjectNumber(2000);
     EXPECT_EQ(pool->idleCount(), 2000u);

@@ -1,4 +1,6 @@
 // Trails record where their node went; screen captures are fulfilled at the end of the frame.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,6 +126,36 @@ TEST_F(TrailCaptureTest, CapturesAreTakenWhileTheGameIsFrozen) {
     Graphics::Of(world).CaptureScreenshot("frozen.png");
     Step();
     EXPECT_EQ(captures, 1);
+}
+
+TEST_F(TrailCaptureTest, RenderersLeaveAndRejoinTheListEachOnce) {
+    std::vector<MeshRenderer*> meshes;
+    for (int i = 0; i < 5; ++i) {
+        meshes.push_back(
+            world.CreateObject("mesh" + std::to_string(i))->AddComponent<MeshRenderer>());
+    }
+    Graphics& graphics = Graphics::Of(world);
+    auto listed = [&] {
+        std::vector<Renderer*> out(graphics.renderers().begin(), graphics.renderers().end());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto expect = [&](std::initializer_list<int> shown) {
+        std::vector<Renderer*> out;
+        for (int i : shown) out.push_back(meshes[static_cast<size_t>(i)]);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    meshes[1]->gameObject().SetActive(false);
+    meshes[4]->enabled(false);
+    EXPECT_EQ(listed(), expect({0, 2, 3}));
+    meshes[0]->gameObject().SetActive(false);
+    meshes[1]->gameObject().SetActive(true);
+    EXPECT_EQ(listed(), expect({1, 2, 3}));
+    meshes[4]->enabled(true);
+    world.Destroy(&meshes[2]->gameObject());
+    Step();
+    EXPECT_EQ(listed(), expect({1, 3, 4}));
 }
 
 TEST_F(TrailCaptureTest, TheRendererFindsWhatToDrawInTheGraphicsLists) {
