@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <iterator>
 
 #include "engine/frame_driver.h"
 #include "engine/routine_scheduler.h"
