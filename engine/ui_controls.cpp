@@ -37,7 +37,10 @@ bool Sprite::Resolve(World& world, std::string_view name, Sprite& out) {
 
 void Graphic::Awake() {
     if (GetComponent<RectTransform>() == nullptr) gameObject().AddComponent<RectTransform>();
+    UiSystem::ShapeChanged(*this);
 }
+
+void Graphic::OnDestroy() { UiSystem::ShapeChanged(*this); }
 
 void Graphic::VisitFields(FieldVisitor& v) {
     v("color", color_);
@@ -57,6 +60,10 @@ void Text::VisitFields(FieldVisitor& v) {
 }
 
 // ---- selectables -----------------------------------------------------------------------
+
+void Selectable::Awake() { UiSystem::ShapeChanged(*this); }
+
+void Selectable::OnDestroy() { UiSystem::ShapeChanged(*this); }
 
 Graphic* Selectable::targetGraphic() const {
     if (Graphic* own = targetGraphic_.Get()) return own;
@@ -182,6 +189,7 @@ void Slider::DragTo(glm::vec2 screenPoint) {
 }
 
 void Slider::Awake() {
+    Selectable::Awake();
     // A designer value outside the range is brought into it quietly, as the setter would.
     value_ = Constrain(value_);
     UpdateVisuals();

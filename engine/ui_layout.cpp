@@ -63,6 +63,13 @@ RectTransform::Rect RectTransform::rect() const {
 
 void RectTransform::OnAttach() { applied_ = glm::vec2(transform().localPosition()); }
 
+void RectTransform::Awake() {
+    UiSystem::ShapeChanged(*this);
+    ApplyLayout();
+}
+
+void RectTransform::OnDestroy() { UiSystem::ShapeChanged(*this); }
+
 void RectTransform::Sync() const {
     if (driven_) return;
     const glm::vec3 local = transform().localPosition();
@@ -249,8 +256,11 @@ void Canvas::ApplyLayout() {
 
 void Canvas::Awake() {
     if (GetComponent<RectTransform>() == nullptr) gameObject().AddComponent<RectTransform>();
+    UiSystem::ShapeChanged(*this);
     ApplyLayout();
 }
+
+void Canvas::OnDestroy() { UiSystem::ShapeChanged(*this); }
 
 void Canvas::OnEnable() {
     UiSystem::Of(world()).Enlist(this);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui_draw_shape.h"
 #include "engine/ui_geometry.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -59,7 +60,7 @@ bool QuadContains(const glm::vec2 (&quad)[4], glm::vec2 point) {
 
 // ---- the service -----------------------------------------------------------------------
 
-UiSystem::UiSystem(World& world) : world_(world) {
+UiSystem::UiSystem(World& world) : world_(world), shape_(std::make_unique<UiDrawShape>()) {
     canvases_.reserve(32);
     ordered_.reserve(32);
     paths_.reserve(256);
@@ -76,7 +77,23 @@ UiSystem& UiSystem::Of(World& world) {
     return world.AddService(std::make_unique<UiSystem>(world));
 }
 
-void UiSystem::Delist(Canvas* canvas) { std::erase(canvases_, canvas); }
+UiSystem::~UiSystem() = default;
+
+void UiSystem::Enlist(Canvas* canvas) {
+    canvases_.push_back(canvas);
+    ShapeChanged();
+}
+
+void UiSystem::Delist(Canvas* canvas) {
+    std::erase(canvases_, canvas);
+    ShapeChanged();
+}
+
+void UiSystem::ShapeChanged() { shape_->MarkStale(); }
+
+void UiSystem::ShapeChanged(const Component& component) {
+    if (UiSystem* ui = component.world().TryService<UiSystem>()) ui->ShapeChanged();
+}
 
 void UiSystem::Layout() {
     for (size_t i = 0; i < canvases_.size(); ++i) {
@@ -96,17 +113,15 @@ void UiSystem::SortingCanvasesInDrawOrder() {
         if (canvas->sortingCanvas() != canvas || !Shown(*canvas)) continue;
         const auto begin = static_cast<uint32_t>(paths_.size());
         AppendPath(canvas->transform());
-        ordered_.push_back(SortingEntry{canvas, begin, static_cast<uint32_t>(paths_.size())});
+        const Canvas* root = canvas->rootCanvas();
+        ordered_.push_back(SortingEntry{canvas, root, OverTheScreen(*root), canvas->sortingOrder(), begin,
+                                        static_cast<uint32_t>(paths_.size())});
     }
     // The 3D group, then the over-the-screen group, each by ascending sorting order, then
     // in hierarchy order: a canvas comes before those below it and after earlier siblings.
     auto before = [this](const SortingEntry& a, const SortingEntry& b) {
-        const bool aTop = OverTheScreen(*a.canvas->rootCanvas());
-        const bool bTop = OverTheScreen(*b.canvas->rootCanvas());
-        if (aTop != bTop) return !aTop;
-        const int aOrder = a.canvas->sortingOrder();
-        const int bOrder = b.canvas->sortingOrder();
-        if (aOrder != bOrder) return aOrder < bOrder;
+        if (a.overTheScreen != b.overTheScreen) return !a.overTheScreen;
+        if (a.order != b.order) return a.order < b.order;
         return std::lexicographical_compare(paths_.begin() + a.pathBegin, paths_.begin() + a.pathEnd,
                                             paths_.begin() + b.pathBegin, paths_.begin() + b.pathEnd);
     };
@@ -121,30 +136,18 @@ void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) {
 void UiSystem::CollectGraphics(std::vector<UiDrawItem>& out) {
     out.clear();
     SortingCanvasesInDrawOrder();
-    for (const SortingEntry& entry : ordered_) {
-        CollectNode(entry.canvas->transform(), *entry.canvas, *entry.canvas->rootCanvas(), out);
-    }
+    if (!shape_->stale() && CollectShaped(out)) return;
+    shape_->Clear();
+    for (const SortingEntry& entry : ordered_) shape_->Add(*entry.canvas);
+    out.clear();
+    CollectShaped(out);  // the shape just taken matches
 }
 
-void UiSystem::CollectNode(const Transform& node, const Canvas& sorting, const Canvas& root,
-                           std::vector<UiDrawItem>& out) {
-    const GameObject& object = node.gameObject();
-    if (!object.activeInHierarchy()) return;
-    const Canvas* nested = object.GetComponent<Canvas>();
-    if (nested != nullptr && !nested->enabled()) return;  // a disabled canvas hides its part
-    if (nested != nullptr && nested != &sorting && nested->overrideSorting()) return;  // drawn on its own
-    for (const auto& component : object.components()) {
-        const auto* graphic = dynamic_cast<const Graphic*>(component.get());
-        if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
-        const RectTransform* rect = graphic->rectTransform();
-        if (rect == nullptr) continue;
-        UiDrawItem item{graphic, &root, &sorting, {}, graphic->color()};
-        rect->GetWorldCorners(item.corners);
-        const Selectable* control = object.GetComponent<Selectable>();
-        if (control != nullptr && control->targetGraphic() == graphic) item.color *= control->tint();
-        out.push_back(item);
+bool UiSystem::CollectShaped(std::vector<UiDrawItem>& out) {
+    for (const SortingEntry& entry : ordered_) {
+        if (!shape_->Collect(*entry.canvas, *entry.root, out)) return false;
     }
-    for (const Transform* child : node.children()) CollectNode(*child, sorting, root, out);
+    return true;
 }
 
 void UiSystem::RaycastAll(glm::vec2 screenPoint, std::vector<UiHit>& out) {

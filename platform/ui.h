@@ -35,6 +35,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -53,6 +54,7 @@ namespace ss {
 class World;
 class Canvas;
 class Selectable;
+class UiDrawShape;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 // "ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"
@@ -100,7 +102,8 @@ protected:
     // before the first layout (a clone placed, then activated) becomes the anchored
     // position; an unmoved node takes the designer's anchored position.
     void OnAttach() override;
-    void Awake() override { ApplyLayout(); }
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
     friend class Canvas;
@@ -163,6 +166,7 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     CanvasRenderMode renderMode_ = CanvasRenderMode::ScreenSpaceOverlay;
@@ -208,6 +212,7 @@ public:
 protected:
     // A graphic needs a rectangle: one is added when its object has none.
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     glm::vec4 color_{1.0f};
@@ -282,6 +287,8 @@ public:
 
 protected:
     friend class UiSystem;
+    void Awake() override;
+    void OnDestroy() override;
     virtual void PointerDown(glm::vec2 /*screenPoint*/) {}
     virtual void PointerHeld(glm::vec2 /*screenPoint*/) {}
     virtual void PointerUp(bool /*overThis*/) {}
@@ -384,6 +391,7 @@ public:
     using Action = std::function<bool(GameObject& target, float value)>;
 
     explicit UiSystem(World& world);
+    ~UiSystem();
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
@@ -437,13 +445,18 @@ public:
 
 private:
     friend class Canvas;
-    void Enlist(Canvas* canvas) { canvases_.push_back(canvas); }
+    friend class Graphic;
+    friend class Selectable;
+    friend class RectTransform;
+    void Enlist(Canvas* canvas);
     void Delist(Canvas* canvas);
+    // A UI component woke or is going: the draw list's shape is taken anew.
+    void ShapeChanged();
+    static void ShapeChanged(const Component& component);  // when the world still has a UI
     void SortingCanvasesInDrawOrder();
     void AppendPath(const Transform& node);
     void CollectGraphics(std::vector<UiDrawItem>& out);  // the draw list without a layout
-    void CollectNode(const Transform& node, const Canvas& sorting, const Canvas& root,
-                     std::vector<UiDrawItem>& out);
+    bool CollectShaped(std::vector<UiDrawItem>& out);
     void LayoutCanvas(Canvas& canvas);
     void HandlePointer();
     Selectable* ControlAt(glm::vec2 screenPoint);
@@ -456,11 +469,15 @@ private:
     // (sibling indices from the scene root down, in paths_).
     struct SortingEntry {
         Canvas* canvas;
+        const Canvas* root;
+        bool overTheScreen;
+        int order;
         uint32_t pathBegin;
         uint32_t pathEnd;
     };
     std::vector<SortingEntry> ordered_;
     std::vector<uint32_t> paths_;
+    std::unique_ptr<UiDrawShape> shape_;
     std::vector<UiDrawItem> scratchDraw_;  // scratch for the hit test
     std::vector<UiHit> scratchHits_;
     Ref<Selectable> pressed_;

@@ -1,6 +1,7 @@
 // What the renderer reads: the UI draw list, back to front; and UI templates that clone.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/runtime.h"
@@ -49,6 +50,87 @@ TEST_F(UiDrawListTest, BackToFrontByGroupSortingOrderAndHierarchy) {
     nested->enabled(false);
     EXPECT_EQ(Names(DrawList()), (std::vector<std::string>{"marker", "coin", "label"}))
         << "a disabled canvas hides what it holds";
+}
+
+TEST_F(UiDrawListTest, EveryChangeSinceTheLastListIsInTheNext) {
+    // Hud: a, b (with b1), h (hidden), inner (a nested canvas, with n).
+    struct Scene {
+        Canvas* hud;
+        Image *a, *b, *b1, *h, *n;
+        Canvas* inner;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](Scene&) {}, {"a", "b", "b1", "n"}},
+        {"a moved under b", [](Scene& s) { s.a->transform().SetParent(&s.b->transform()); }, {"b", "b1", "a", "n"}},
+        {"b moved last", [](Scene& s) { s.b->transform().SetSiblingIndex(3); }, {"a", "n", "b", "b1"}},
+        {"an image added where there was none",
+         [](Scene& s) { s.inner->gameObject().AddComponent<Image>(); }, {"a", "b", "b1", "Inner", "n"}},
+        {"an object with an image destroyed",
+         [this](Scene& s) { world.DestroyImmediate(&s.b1->gameObject()); }, {"a", "b", "n"}},
+        {"an image destroyed, its object kept",
+         [this](Scene& s) {
+             world.Destroy(s.a);
+             Step();
+         },
+         {"b", "b1", "n"}},
+        {"a node replaced in its place",
+         [this](Scene& s) {
+             Transform& b = s.b->transform();
+             world.DestroyImmediate(&s.b1->gameObject());
+             MakeElement("fresh", b, {0, 0}, {10, 10});
+         },
+         {"a", "b", "fresh", "n"}},
+        {"a child made with an image", [this](Scene& s) { MakeElement("made", s.a->transform(), {0, 0}, {4, 4}); },
+         {"a", "made", "b", "b1", "n"}},
+        {"a hidden part shown", [](Scene& s) { s.h->gameObject().SetActive(true); },
+         {"a", "b", "b1", "h", "n"}},
+        {"a shown part hidden", [](Scene& s) { s.b->gameObject().SetActive(false); }, {"a", "n"}},
+        {"an image disabled", [](Scene& s) { s.a->enabled(false); }, {"b", "b1", "n"}},
+        {"the nested canvas disabled", [](Scene& s) { s.inner->enabled(false); }, {"a", "b", "b1"}},
+        {"the nested canvas sorts by itself, behind",
+         [](Scene& s) {
+             s.inner->overrideSorting(true);
+             s.inner->sortingOrder(-1);
+         },
+         {"n", "a", "b", "b1"}},
+        {"the nested canvas sorts with its root again",
+         [this](Scene& s) {
+             s.inner->overrideSorting(true);
+             s.inner->sortingOrder(-1);
+             DrawList();
+             s.inner->overrideSorting(false);
+         },
+         {"a", "b", "b1", "n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s{};
+        s.hud = MakeCanvas("Hud", 0);
+        s.a = MakeElement("a", s.hud->transform(), {100, 100}, {10, 10});
+        s.b = MakeElement("b", s.hud->transform(), {200, 100}, {10, 10});
+        s.b1 = MakeElement("b1", s.b->transform(), {5, 5}, {4, 4});
+        s.h = MakeElement("h", s.hud->transform(), {0, 0}, {10, 10});
+        s.h->gameObject().SetActive(false);
+        s.inner = world.CreateObject("Inner", &s.hud->transform())->AddComponent<Canvas>();
+        s.n = MakeElement("n", s.inner->transform(), {0, 0}, {10, 10});
+        ASSERT_EQ(Names(DrawList()), (std::vector<std::string>{"a", "b", "b1", "n"}));
+
+        c.change(s);
+        const auto items = DrawList();
+        EXPECT_EQ(Names(items), c.expected);
+        for (const UiDrawItem& item : items) {
+            EXPECT_EQ(item.canvas, s.hud);
+            const bool own = item.graphic->gameObject().name() == "n" && s.inner->overrideSorting();
+            EXPECT_EQ(item.sorting, own ? s.inner : s.hud);
+        }
+        world.DestroyImmediate(&s.hud->gameObject());
+        EXPECT_TRUE(DrawList().empty());
+    }
 }
 
 TEST_F(UiDrawListTest, ItemsCarryScreenCornersKindAndTintedColour) {
