@@ -1,5 +1,6 @@
 // The UI's per-frame work on a HUD-sized tree: the frame layout, the renderer's draw list
-// and one hit test, for 100 and 400 elements (panels of 20 nested two deep).
+// and one hit test, for 100 and 400 elements (panels of 20 nested two deep); and the draw
+// list when a panel has moved since the last one (the list's kept shape is retaken).
 // Counter "allocs/op": heap allocations per call once warm (must be 0).
 #include <benchmark/benchmark.h>
 
@@ -76,8 +77,19 @@ void BM_UiHitTest(benchmark::State& state) {
     });
 }
 
+void BM_UiDrawListAfterAMove(benchmark::State& state) {
+    std::vector<UiDrawItem> items;
+    Measure(state, [&](UiSystem& ui) {
+        Transform& hud = ui.canvases().front()->transform();
+        hud.GetChild(0).SetSiblingIndex(hud.childCount());  // the first panel goes last
+        ui.CollectDrawList(items);
+        benchmark::DoNotOptimize(items.data());
+    });
+}
+
 BENCHMARK(BM_UiLayout)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UiDrawList)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UiHitTest)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiDrawListAfterAMove)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
