@@ -22,7 +22,8 @@ TEST(ShippedAssets, TheGameSceneAndTheDemoLoadAndRunWithoutErrors) {
         load.checks = content::GameLoadChecks();
         content::LoadedContent loaded;
         std::string error;
-        ASSERT_TRUE(content::LoadSceneFile(*world, std::string(SS_SOURCE_DIR) + scene, load, loaded, error))
+        ASSERT_TRUE(
+            content::LoadSceneFile(*world, std::string(SS_SOURCE_DIR) + scene, load, loaded, error))
             << error;
         EXPECT_FALSE(loaded.objects.empty());
         for (int i = 0; i < 60; ++i) world->Tick(1.0f / 60.0f);

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/runtime.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "ui/kio_tween_drivers.h"
 #include "ui/kio_tween_extension.h"
-#include "engine/runtime.h"
 #include "world_fixture.h"
 
 namespace ss {
