@@ -21,6 +21,7 @@
 #include "squad/soliders_manager.h"
 #include "squad/soliders_parent.h"
 #include "ui/coin_tween_panel.h"
+#include "ui/sound_player.h"
 
 namespace ss {
 
@@ -223,6 +224,7 @@ void UIManager::RefreshShopButtons() {
 
 void UIManager::ReceiveCoin(int coin) {
     UpdateMoney(coin);
+    SoundPlayer::Play(world(), SoundEffect::CoinLanding);
 }
 
 void UIManager::ShowMoney(float value) {
