@@ -7,6 +7,7 @@
 #include "platform/tween.h"
 #include "pool/object_pool_manager.h"
 #include "squad/solider.h"
+#include "ui/sound_player.h"
 
 namespace ss {
 
@@ -65,6 +66,7 @@ void Buff::OnTriggerEnter(Collider& other) {
     solider->ChangeItems(solider->soliderLevel());
     FadeAway();
     if (GunController* gun = solider->gun.Get()) Improve(*gun, BuffType);
+    SoundPlayer::Play(world(), SoundEffect::Gate);
 }
 
 void Buff::FadeAway() {

@@ -13,6 +13,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "pool/object_pool_manager.h"
+#include "ui/sound_player.h"
 
 namespace ss {
 
@@ -72,6 +73,7 @@ void Bullet::CheckCollision() {
     if (physics == nullptr || !physics->Raycast(lastPos, step, distance, kFlightMask, hit)) return;
     if (Obs* obstacle = hit.collider->gameObject().GetComponent<Obs>()) {
         ShowHitEffect(hit.point);
+        SoundPlayer::Play(world(), SoundEffect::Hit);
         if (obstacle->ObsType == Obs::Type::Disposable) obstacle->BreakedUp();
         Return();
         return;
@@ -102,6 +104,7 @@ void Bullet::HitEnemy(const RaycastHit& hit) {
     GameObject& hitObject = hit.collider->gameObject();
     if (Enemy* enemy = hitObject.GetComponent<Enemy>()) {
         enemy->UpdateHealthText();
+        SoundPlayer::Play(world(), enemy->isDead ? SoundEffect::EnemyDeath : SoundEffect::Hit);
         if (enemy->isDead) enemy->DoDead();
         ShowHitEffect(hit.point);
     }

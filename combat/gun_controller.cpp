@@ -9,6 +9,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "pool/object_pool_manager.h"
+#include "ui/sound_player.h"
 
 namespace ss {
 
@@ -49,10 +50,13 @@ void GunController::Shoot() {
     switch (type) {
         case WeaponType::rifle:
         case WeaponType::sniper:
-            MakeBullet(0.0f);
+            if (MakeBullet(0.0f)) SoundPlayer::Play(world(), SoundEffect::Shot);
             return;
         case WeaponType::shot:
-            if (MakeBullet(kShotSpread)) MakeBullet(-kShotSpread);
+            if (MakeBullet(kShotSpread)) {
+                MakeBullet(-kShotSpread);
+                SoundPlayer::Play(world(), SoundEffect::Shot);
+            }
             return;
     }
     log().Info(kUnknownWeapon);

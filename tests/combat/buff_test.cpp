@@ -9,8 +9,10 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "pool/object_pool.h"
+#include "platform/audio.h"
 #include "pool/object_pool_manager.h"
 #include "squad_scene.h"
+#include "ui/sound_player.h"
 #include "world_fixture.h"
 
 namespace ss::test {
@@ -102,6 +104,19 @@ TEST_F(BuffTest, ADualShotGateTurnsTheRifleIntoTheShotgunAndAlwaysRaisesTheLevel
     EXPECT_EQ(solider->soliderLevel(), 3);
     EXPECT_FLOAT_EQ(solider->gun->fireRate, 0.4f);
     EXPECT_EQ(EffectsShown(), 2u);
+}
+
+TEST_F(BuffTest, ALivingSoliderPassingSoundsTheGateAndADeadOneDoesNot) {
+    world.CreateObject("Sound")->AddComponent<SoundPlayer>();
+    Buff* gate = MakeGate(Buff::Type::FireRate, {0.0f, 0.0f, 10.0f});
+    Audio& audio = world.Service<Audio>();
+    const SoundId sound = audio.FindClip(InfoOf(SoundEffect::Gate).name);
+    Solider* dead = scene.NewSolider();
+    dead->isDead = true;
+    Pass(*gate, *dead);
+    EXPECT_EQ(audio.voicesPlaying(sound), 0);
+    Pass(*gate, *scene.NewSolider());
+    EXPECT_EQ(audio.voicesPlaying(sound), 1);
 }
 
 TEST_F(BuffTest, ADeadSoliderChangesNothingAndDoesNotFadeTheGate) {
