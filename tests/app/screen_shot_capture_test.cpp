@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../services/temp_folder.h"
 #include "app/png_file.h"
 #include "app/world_view.h"
 #include "engine/runtime.h"
@@ -13,7 +14,6 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/tween.h"
-#include "../services/temp_folder.h"
 #include "ui/screen_shot.h"
 #include "world_fixture.h"
 

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../services/temp_folder.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "settings_world.h"
-#include "../services/temp_folder.h"
 #include "ui/screen_shot.h"
 
 namespace ss {

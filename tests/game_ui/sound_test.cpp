@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../services/temp_folder.h"
 #include "platform/audio.h"
 #include "platform/ui.h"
 #include "settings_world.h"
-#include "../services/temp_folder.h"
 #include "ui/music_btn_ui.h"
 #include "ui/music_manager.h"
 #include "ui/sound_player.h"
