@@ -213,12 +213,12 @@ TEST_F(BulletTest, TheDamageInterfaceIsLookedUpOnTheBodyOfTheHitCollider) {
 }
 
 TEST_F(BulletTest, TheSniperBlastDamagesLayerTenWithinOneAndAHalfUnitsOfWhereTheBulletEnded) {
-    BulletSpec spec;
-    spec.name = "Sniper";
-    spec.type = Bullet::BulletType::sniper;
-    spec.shootSpeed = 40.0f;
-    spec.damage = 4.0f;
-    const ObjectTemplate sniper = scene.MakeBulletTemplate(spec);
+    BulletDesign design;
+    design.name = "Sniper";
+    design.type = Bullet::BulletType::sniper;
+    design.shootSpeed = 40.0f;
+    design.damage = 4.0f;
+    const ObjectTemplate sniper = scene.MakeBulletTemplate(design);
     // 40 units per second for 0.05 s: the bullet ends its move 2 units ahead, at z = -2.
     const glm::vec3 end = kStart - glm::vec3(0.0f, 0.0f, 2.0f);
     const glm::vec3 small{0.2f, 0.2f, 0.2f};
@@ -245,9 +245,9 @@ TEST_F(BulletTest, TheSniperBlastDamagesLayerTenWithinOneAndAHalfUnitsOfWhereThe
     // effect and the return all the same.
     world.Destroy(&target->gameObject());
     Step();
-    spec.name = "FastSniper";
-    spec.shootSpeed = 200.0f;
-    const ObjectTemplate fastSniper = scene.MakeBulletTemplate(spec);
+    design.name = "FastSniper";
+    design.shootSpeed = 200.0f;
+    const ObjectTemplate fastSniper = scene.MakeBulletTemplate(design);
     Enemy* early =
         scene.MakeTarget<Enemy>("Early", kStart - glm::vec3(0.0f, 0.0f, 1.0f), 10, kThin);
     Step();
@@ -288,10 +288,10 @@ TEST_F(BulletTest, AHitEffectIsPlacedAtTheHitTurnedLikeItsTemplateAndGoesBackAft
 // The pool refuses an effect at its cap or for a missing template: the hit still counts,
 // the bullet still goes home, and one line says what was skipped.
 TEST_F(BulletTest, ARefusedHitEffectIsLoggedAndSkipped) {
-    BulletSpec spec;
-    spec.name = "NoEffect";
-    spec.withEffect = false;
-    const ObjectTemplate bare = scene.MakeBulletTemplate(spec);
+    BulletDesign design;
+    design.name = "NoEffect";
+    design.withEffect = false;
+    const ObjectTemplate bare = scene.MakeBulletTemplate(design);
     Enemy* enemy =
         scene.MakeTarget<Enemy>("Enemy", kStart - glm::vec3(0.0f, 0.0f, 2.0f), 10, kThin, 100.0f);
     Bullet* bullet = scene.Fire(bare, kStart, gun);

@@ -49,15 +49,15 @@ CombatScene::CombatScene(World& w) : world(w) {
     hitEffect = world.FindTemplate("HitFVX");
 }
 
-ObjectTemplate CombatScene::MakeBulletTemplate(const BulletSpec& spec) {
-    GameObject* root = world.CreateTemplate(spec.name);
+ObjectTemplate CombatScene::MakeBulletTemplate(const BulletDesign& design) {
+    GameObject* root = world.CreateTemplate(design.name);
     root->AddComponent<TrailRenderer>();
     Bullet* bullet = root->AddComponent<Bullet>();
-    bullet->type = spec.type;
-    bullet->damage = spec.damage;
-    if (spec.withEffect) bullet->hitFVXTemplate = hitEffect;
-    SetFloatField(*bullet, "shootSpeed", spec.shootSpeed);
-    return world.FindTemplate(spec.name);
+    bullet->type = design.type;
+    bullet->damage = design.damage;
+    if (design.withEffect) bullet->hitFVXTemplate = hitEffect;
+    SetFloatField(*bullet, "shootSpeed", design.shootSpeed);
+    return world.FindTemplate(design.name);
 }
 
 GunController* CombatScene::MakeGun(glm::vec3 position,

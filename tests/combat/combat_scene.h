@@ -26,7 +26,7 @@ namespace ss::test {
 // Sets a designer field by its name (private ones included), as a loaded file would.
 void SetFloatField(Component& component, std::string_view name, float value);
 
-struct BulletSpec {
+struct BulletDesign {
     std::string name = "Bullet";
     Bullet::BulletType type = Bullet::BulletType::rifle;
     float shootSpeed = 100.0f;
@@ -44,7 +44,7 @@ public:
     ObjectPoolManager* pools = nullptr;
     ObjectTemplate hitEffect;
 
-    ObjectTemplate MakeBulletTemplate(const BulletSpec& spec);
+    ObjectTemplate MakeBulletTemplate(const BulletDesign& design);
     // A gun on its own object at `position`, its fire point there too, with four bullet
     // templates (the same one unless given). Its first frame has not run yet.
     GunController* MakeGun(glm::vec3 position, const std::vector<ObjectTemplate>& templates);

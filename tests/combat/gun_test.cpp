@@ -20,9 +20,9 @@ class GunTest : public WorldFixture {
 protected:
     GunTest() : scene(world) {
         for (int i = 0; i < 4; ++i) {
-            BulletSpec spec;
-            spec.name = "Bullet" + std::to_string(i);
-            templates.push_back(scene.MakeBulletTemplate(spec));
+            BulletDesign design;
+            design.name = "Bullet" + std::to_string(i);
+            templates.push_back(scene.MakeBulletTemplate(design));
         }
     }
 
