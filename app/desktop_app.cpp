@@ -29,29 +29,38 @@ public:
         windowOptions.vsync = options_.vsync;
         std::string error;
         switch (window_.Open(windowOptions, error)) {
-            case GlWindowResult::Ok: break;
-            case GlWindowResult::NoDisplay: err << NoDisplayMessage() << "\n"; return kDesktopNoDisplay;
-            case GlWindowResult::Failed: err << "stacksquad: " << error << "\n"; return kDesktopFailed;
+            case GlWindowResult::Ok:
+                break;
+            case GlWindowResult::NoDisplay:
+                err << NoDisplayMessage() << "\n";
+                return kDesktopNoDisplay;
+            case GlWindowResult::Failed:
+                err << "stacksquad: " << error << "\n";
+                return kDesktopFailed;
         }
         if (!view_.Init(error)) {
             err << "stacksquad: renderer: " << error << "\n";
             return kDesktopFailed;
         }
         view_.AttachCaptures(world_);
-        if (Audio* audio = world_.TryService<Audio>()) sound_ = std::make_unique<SdlAudioOutput>(*audio, world_.log());
+        if (Audio* audio = world_.TryService<Audio>())
+            sound_ = std::make_unique<SdlAudioOutput>(*audio, world_.log());
         const auto started = FrameClock::Clock::now();
         clock_.Restart();
         while (running_) {
             PumpEvents();
             if (!running_) break;
             if (!paused_) RunFrame();
-            const double elapsed = std::chrono::duration<double>(FrameClock::Clock::now() - started).count();
+            const double elapsed =
+                std::chrono::duration<double>(FrameClock::Clock::now() - started).count();
             if (options_.quitAfter && elapsed >= *options_.quitAfter) running_ = false;
         }
         if (options_.reportFps) {
-            const double seconds = std::chrono::duration<double>(FrameClock::Clock::now() - started).count();
-            std::printf("stacksquad: %d frames in %.2f s (%.1f frames per second) at %dx%d\n", frames_, seconds,
-                        seconds > 0.0 ? frames_ / seconds : 0.0, window_.drawableSize().x, window_.drawableSize().y);
+            const double seconds =
+                std::chrono::duration<double>(FrameClock::Clock::now() - started).count();
+            std::printf("stacksquad: %d frames in %.2f s (%.1f frames per second) at %dx%d\n",
+                        frames_, seconds, seconds > 0.0 ? frames_ / seconds : 0.0,
+                        window_.drawableSize().x, window_.drawableSize().y);
         }
         return 0;
     }
@@ -81,9 +90,11 @@ private:
                 if (paused_) clock_.Restart();  // the paused time is not a frame
                 paused_ = false;
                 return;
-            case FocusChange::None: break;
+            case FocusChange::None:
+                break;
         }
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) window_.ToggleFullscreen();
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0)
+            window_.ToggleFullscreen();
         input_.Handle(e, window_.windowSize(), window_.drawableSize(), world_.input());
     }
 
@@ -94,7 +105,8 @@ private:
         world_.Tick(clock_.Next());
         if (sound_ != nullptr) sound_->Pump();
         view_.Draw(world_, size);
-        if (options_.screenshotAt && !screenshotTaken_ && world_.time().time() >= *options_.screenshotAt - 1e-9) {
+        if (options_.screenshotAt && !screenshotTaken_ &&
+            world_.time().time() >= *options_.screenshotAt - 1e-9) {
             screenshotTaken_ = true;
             view_.WriteFramebuffer(options_.screenshotPath, size, world_.log());
         }
@@ -118,7 +130,8 @@ private:
 }  // namespace
 
 const char* NoDisplayMessage() {
-    return "stacksquad: no display to open a window on; run without one with: stacksquad --headless "
+    return "stacksquad: no display to open a window on; run without one with: stacksquad "
+           "--headless "
            "(add --seconds N, --screenshot TIME PATH)";
 }
 

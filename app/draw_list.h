@@ -55,7 +55,7 @@ struct DrawTrail {
 
 struct DrawWorldText {
     TextRef text;
-    glm::mat4 model{1.0f};      // the text's node; glyphs lie in its XY plane, facing -Z
+    glm::mat4 model{1.0f};  // the text's node; glyphs lie in its XY plane, facing -Z
     float metresPerPixel = 0.01f;
     float pixelSize = 48.0f;
     glm::vec4 color{1.0f};
@@ -69,8 +69,8 @@ struct DrawUiItem {
     // bottom-right, so turned and scaled elements keep their shape.
     glm::vec2 corners[4] = {};
     glm::vec4 color{1.0f};
-    int picture = -1;                // Rect: index into DrawList::pictures, -1 plain colour
-    TextRef text;                    // Text only
+    int picture = -1;  // Rect: index into DrawList::pictures, -1 plain colour
+    TextRef text;      // Text only
     float pixelSize = 24.0f;
     TextAlign horizontal = TextAlign::Middle;
     TextAlign vertical = TextAlign::Middle;
@@ -110,7 +110,9 @@ struct DrawList {
         chars.append(text);
         return ref;
     }
-    std::string_view Text(TextRef ref) const { return std::string_view(chars).substr(ref.offset, ref.length); }
+    std::string_view Text(TextRef ref) const {
+        return std::string_view(chars).substr(ref.offset, ref.length);
+    }
     int PictureIndex(std::string_view name) {
         for (size_t i = 0; i < pictures.size(); ++i) {
             if (pictures[i] == name) return static_cast<int>(i);

@@ -9,17 +9,21 @@ namespace ss {
 enum class FocusChange { None, Pause, Resume };
 
 inline FocusChange FocusChangeOf(const SDL_Event& e) {
-    if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND) return FocusChange::Pause;
+    if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND)
+        return FocusChange::Pause;
     if (e.type == SDL_APP_DIDENTERFOREGROUND) return FocusChange::Resume;
     if (e.type != SDL_WINDOWEVENT) return FocusChange::None;
     switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: return FocusChange::Pause;
+        case SDL_WINDOWEVENT_HIDDEN:
+            return FocusChange::Pause;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN: return FocusChange::Resume;
-        default: return FocusChange::None;
+        case SDL_WINDOWEVENT_SHOWN:
+            return FocusChange::Resume;
+        default:
+            return FocusChange::None;
     }
 }
 

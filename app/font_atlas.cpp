@@ -26,10 +26,17 @@ char32_t NextCodepoint(std::string_view text, size_t& i) {
     if (lead < 0x80) return lead;
     int extra = 0;
     char32_t cp = 0;
-    if ((lead & 0xE0) == 0xC0) { extra = 1; cp = lead & 0x1Fu; }
-    else if ((lead & 0xF0) == 0xE0) { extra = 2; cp = lead & 0x0Fu; }
-    else if ((lead & 0xF8) == 0xF0) { extra = 3; cp = lead & 0x07u; }
-    else return U'\uFFFD';
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = lead & 0x1Fu;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = lead & 0x0Fu;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = lead & 0x07u;
+    } else
+        return U'\uFFFD';
     for (int k = 0; k < extra; ++k) {
         if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return U'\uFFFD';
         cp = (cp << 6) | (byte(i++) & 0x3Fu);
@@ -60,7 +67,8 @@ bool FontAtlas::Open(const std::string& fontPath, std::string& error) {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, pixels_.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 pixels_.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -115,8 +123,11 @@ const FontAtlas::Glyph* FontAtlas::GlyphFor(Face& face, int pixelSize, char32_t 
         return GlyphFor(face, pixelSize, U'?');  // not in the font: show something
     }
     if (codepoint != U' ') {
-        SDL_Surface* rendered = TTF_RenderGlyph32_Blended(face.font, codepoint, SDL_Color{255, 255, 255, 255});
-        SDL_Surface* rgba = rendered != nullptr ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        SDL_Surface* rendered =
+            TTF_RenderGlyph32_Blended(face.font, codepoint, SDL_Color{255, 255, 255, 255});
+        SDL_Surface* rgba = rendered != nullptr
+                                ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0)
+                                : nullptr;
         SDL_FreeSurface(rendered);
         if (rgba != nullptr) {
             int x = 0, y = 0;
@@ -129,8 +140,8 @@ const FontAtlas::Glyph* FontAtlas::GlyphFor(Face& face, int pixelSize, char32_t 
             const auto* src = static_cast<const uint8_t*>(rgba->pixels);
             for (int row = 0; row < rgba->h; ++row) {
                 for (int col = 0; col < rgba->w; ++col) {
-                    pixels_[static_cast<size_t>(y + row) * kAtlasSize + static_cast<size_t>(x + col)] =
-                        src[row * rgba->pitch + col * 4 + 3];
+                    pixels_[static_cast<size_t>(y + row) * kAtlasSize +
+                            static_cast<size_t>(x + col)] = src[row * rgba->pitch + col * 4 + 3];
                 }
             }
             const float s = 1.0f / kAtlasSize;
@@ -160,7 +171,8 @@ glm::vec2 FontAtlas::Measure(std::string_view text, float pixelSize) {
         if (const Glyph* g = GlyphFor(*face, size, cp)) lineWidth += g->advance;
         width = std::max(width, lineWidth);
     }
-    return {static_cast<float>(width), static_cast<float>(face->height + (lines - 1) * face->lineSkip)};
+    return {static_cast<float>(width),
+            static_cast<float>(face->height + (lines - 1) * face->lineSkip)};
 }
 
 void FontAtlas::Layout(std::string_view text, float pixelSize, glm::vec2 boxMin, glm::vec2 boxMax,
@@ -191,7 +203,8 @@ void FontAtlas::Layout(std::string_view text, float pixelSize, glm::vec2 boxMin,
             if (g->width > 0) {
                 out.push_back({{x, cellTop - static_cast<float>(g->height)},
                                {x + static_cast<float>(g->width), cellTop},
-                               g->uvMin, g->uvMax});
+                               g->uvMin,
+                               g->uvMax});
             }
             x += static_cast<float>(g->advance);
         }
@@ -204,7 +217,8 @@ void FontAtlas::Flush() {
     if (!dirty_ || texture_ == 0) return;
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, kAtlasSize, GL_RED, GL_UNSIGNED_BYTE, pixels_.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
+                    pixels_.data());
     dirty_ = false;
 }
 

@@ -13,7 +13,8 @@ constexpr std::string_view kVersionLine = "#version 330 core\n";
 GLuint Compile(GLenum stage, std::string_view source, std::string& error) {
     const GLuint shader = glCreateShader(stage);
     const char* parts[] = {kVersionLine.data(), source.data()};
-    const GLint lengths[] = {static_cast<GLint>(kVersionLine.size()), static_cast<GLint>(source.size())};
+    const GLint lengths[] = {static_cast<GLint>(kVersionLine.size()),
+                             static_cast<GLint>(source.size())};
     glShaderSource(shader, 2, parts, lengths);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
@@ -23,7 +24,8 @@ GLuint Compile(GLenum stage, std::string_view source, std::string& error) {
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
     glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    error = (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + std::string(log.data());
+    error = (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
+            std::string(log.data());
     glDeleteShader(shader);
     return 0;
 }

@@ -11,7 +11,8 @@ namespace ss {
 namespace {
 
 bool IsHeadlessDriver(const char* name) {
-    return name != nullptr && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+    return name != nullptr &&
+           (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
 
 // On Linux a window needs an X11 or Wayland display named in the environment; asking SDL
@@ -38,12 +39,14 @@ bool ConnectToDisplay(float waitSeconds, std::string& error) {
     const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
     // After a first full attempt, retry only the display that is named: every attempt of
     // the other back ends would print its own complaint.
-    const bool retryX11Only = (asked == nullptr || *asked == '\0') && x11Display != nullptr && *x11Display != '\0' &&
+    const bool retryX11Only = (asked == nullptr || *asked == '\0') && x11Display != nullptr &&
+                              *x11Display != '\0' &&
                               (waylandDisplay == nullptr || *waylandDisplay == '\0');
     for (bool first = true;; first = false) {
         if (!first && retryX11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            if (!IsHeadlessDriver(SDL_GetCurrentVideoDriver()) || IsHeadlessDriver(asked)) return true;
+            if (!IsHeadlessDriver(SDL_GetCurrentVideoDriver()) || IsHeadlessDriver(asked))
+                return true;
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             error = "no display";
         } else {
@@ -85,7 +88,8 @@ GlWindowResult GlWindow::Open(const GlWindowOptions& options, std::string& error
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // A touch is the primary pointer by itself; SDL's copies as mouse events would double it.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    const GlWindowResult started = options.offscreen ? StartOffscreenVideo(error) : StartDisplayVideo(options, error);
+    const GlWindowResult started =
+        options.offscreen ? StartOffscreenVideo(error) : StartDisplayVideo(options, error);
     if (started != GlWindowResult::Ok) return started;
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -99,8 +103,8 @@ GlWindowResult GlWindow::Open(const GlWindowOptions& options, std::string& error
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!options.offscreen) flags |= SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.size.x,
-                               options.size.y, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.size.x, options.size.y, flags);
     if (window_ == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return GlWindowResult::Failed;
@@ -112,7 +116,8 @@ GlWindowResult GlWindow::Open(const GlWindowOptions& options, std::string& error
     }
     SDL_GL_MakeCurrent(window_, context_);
     // Adaptive vsync where offered, plain vsync otherwise; offscreen has nothing to wait on.
-    if (!options.offscreen && options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!options.offscreen && options.vsync && SDL_GL_SetSwapInterval(-1) != 0)
+        SDL_GL_SetSwapInterval(1);
     if (options.offscreen || !options.vsync) SDL_GL_SetSwapInterval(0);
     return GlWindowResult::Ok;
 }

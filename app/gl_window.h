@@ -3,8 +3,8 @@
 // Window mode wants a real display: when SDL can only offer its offscreen or dummy driver
 // and nobody asked for one through SDL_VIDEODRIVER, Open reports NoDisplay so the caller
 // can say how to run headless instead. A named display that refuses the connection is
-// retried for a few seconds first (it may be starting or resetting). Offscreen mode always uses SDL's offscreen driver
-// (EGL with Mesa's software renderer here) and needs no display at all.
+// retried for a few seconds first (it may be starting or resetting). Offscreen mode always uses
+// SDL's offscreen driver (EGL with Mesa's software renderer here) and needs no display at all.
 #pragma once
 
 #include <string>

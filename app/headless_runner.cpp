@@ -64,8 +64,8 @@ int FramesToRun(const Options& options) {
     return kHeadlessHz;
 }
 
-std::unique_ptr<World> LoadSceneWorld(const Options& options, const RuntimeOptions& runtime, std::string& error,
-                                      const PrepareWorld& prepare) {
+std::unique_ptr<World> LoadSceneWorld(const Options& options, const RuntimeOptions& runtime,
+                                      std::string& error, const PrepareWorld& prepare) {
     const std::string scene = options.scenePath.empty() ? FindDefaultScene() : options.scenePath;
     std::unique_ptr<World> world = CreateRuntime(runtime);
     content::RegisterGameTypesAndActions(*world);
@@ -77,7 +77,8 @@ std::unique_ptr<World> LoadSceneWorld(const Options& options, const RuntimeOptio
     return world;
 }
 
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, const PrepareWorld& prepare) {
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err,
+                const PrepareWorld& prepare) {
     const std::string scene = options.scenePath.empty() ? FindDefaultScene() : options.scenePath;
     std::string error;
     ScriptedInput script;
@@ -108,7 +109,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
         if (screenshotAt && world->time().time() >= *screenshotAt - 1e-9) {
             screenshotAt.reset();
             if (!offscreen.CaptureNow(options.screenshotPath)) {
-                err << "stacksquad: the screenshot " << options.screenshotPath << " was not written\n";
+                err << "stacksquad: the screenshot " << options.screenshotPath
+                    << " was not written\n";
                 return 1;
             }
         }
@@ -123,8 +125,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, co
         return 1;
     }
     if (options.dumpPath != "-") {
-        out << "stacksquad: ran " << frames << " frames (" << static_cast<double>(frames) / kHeadlessHz
-            << " s) of " << scene << "\n";
+        out << "stacksquad: ran " << frames << " frames ("
+            << static_cast<double>(frames) / kHeadlessHz << " s) of " << scene << "\n";
     }
     return 0;
 }

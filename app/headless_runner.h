@@ -23,8 +23,8 @@ using PrepareWorld = std::function<void(World&)>;
 
 // A full runtime with the options' scene loaded (the desktop mode starts the same way);
 // null, with the loader's message in error, when the scene is refused.
-std::unique_ptr<World> LoadSceneWorld(const Options& options, const RuntimeOptions& runtime, std::string& error,
-                                      const PrepareWorld& prepare = nullptr);
+std::unique_ptr<World> LoadSceneWorld(const Options& options, const RuntimeOptions& runtime,
+                                      std::string& error, const PrepareWorld& prepare = nullptr);
 
 // Runs and returns the exit code: 0 on success; 1, with the message on err, when the
 // scene, the input script or the dump file is refused or cannot be read or written.

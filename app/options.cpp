@@ -27,7 +27,8 @@ const char* UsageText() {
            "  --seed N            random seed\n"
            "  --frames N          frames to run (headless; default 60)\n"
            "  --seconds S         seconds to run, as whole 60 Hz frames (headless)\n"
-           "  --input FILE        scripted input: one event a line, '<seconds> down|move|up <x> <y>'\n"
+           "  --input FILE        scripted input: one event a line, '<seconds> down|move|up <x> "
+           "<y>'\n"
            "                      or '<seconds> key <name>'\n"
            "  --dump FILE|-       write the final state as JSON (headless)\n"
            "  --screenshot T PATH save a PNG of the first frame at game time T seconds\n"
@@ -80,7 +81,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (arg == "--seconds") {
             double seconds = 0.0;
             if (!value(v)) return false;
-            if (!ParseNumber(v, seconds) || !std::isfinite(seconds) || seconds < 0.0 || seconds > 1e7) {
+            if (!ParseNumber(v, seconds) || !std::isfinite(seconds) || seconds < 0.0 ||
+                seconds > 1e7) {
                 error = "--seconds expects a number of seconds from 0, got \"" + v + "\"";
                 return false;
             }
@@ -98,8 +100,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(v)) return false;
             const size_t x = v.find('x');
             if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.windowWidth) ||
-                !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 64 || o.windowHeight < 64 ||
-                o.windowWidth > 8192 || o.windowHeight > 8192) {
+                !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 64 ||
+                o.windowHeight < 64 || o.windowWidth > 8192 || o.windowHeight > 8192) {
                 error = "--window expects WIDTHxHEIGHT, each from 64 to 8192, got \"" + v + "\"";
                 return false;
             }

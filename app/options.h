@@ -14,10 +14,10 @@ struct Options {
     std::string scenePath;  // empty: Assets/scene.json, found by FindDefaultScene
     std::string dataDir;    // empty: headless runs keep stored settings in memory only
     uint64_t seed = 0x5EED;
-    std::optional<int> frames;       // --frames N
-    std::optional<double> seconds;   // --seconds S (rounded up to whole frames)
-    std::string inputPath;           // --input FILE: scripted input
-    std::string dumpPath;            // --dump FILE, or "-" for standard output
+    std::optional<int> frames;      // --frames N
+    std::optional<double> seconds;  // --seconds S (rounded up to whole frames)
+    std::string inputPath;          // --input FILE: scripted input
+    std::string dumpPath;           // --dump FILE, or "-" for standard output
     // Both modes: capture the first frame whose game clock reaches the time.
     std::optional<double> screenshotAt;  // --screenshot TIME PATH
     std::string screenshotPath;

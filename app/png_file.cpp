@@ -20,7 +20,8 @@ bool WritePngBottomUp(const std::string& path, int width, int height, std::span<
         std::memcpy(flipped.data() + static_cast<size_t>(row) * stride,
                     rgba.data() + static_cast<size_t>(height - 1 - row) * stride, stride);
     }
-    if (stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(stride)) == 0) {
+    if (stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(stride)) ==
+        0) {
         error = "screen capture " + path + ": cannot write the file";
         return false;
     }
@@ -34,7 +35,8 @@ bool ReadPng(const std::string& path, RgbaImage& image, std::string& error) {
         error = "picture " + path + ": " + stbi_failure_reason();
         return false;
     }
-    image.pixels.assign(data, data + static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
+    image.pixels.assign(
+        data, data + static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
     stbi_image_free(data);
     return true;
 }

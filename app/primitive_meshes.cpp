@@ -38,7 +38,8 @@ void OrientOutward(MeshData& mesh) {
 }
 
 void BuildCube(MeshData& mesh) {
-    const std::array<glm::vec3, 6> normals{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
+    const std::array<glm::vec3, 6> normals{
+        {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
     for (const glm::vec3 n : normals) {
         // Two axes spanning the face.
         const glm::vec3 u = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
@@ -68,13 +69,16 @@ void BuildRoundBody(MeshData& mesh, float halfHeight) {
         const float offset = upper ? halfHeight : -halfHeight;
         for (int c = 0; c < columns; ++c) {
             const float phi = 2.0f * pi * static_cast<float>(c) / kSlices;
-            const glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            const glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
+                              std::sin(theta) * std::sin(phi));
             Add(mesh, n * 0.5f + glm::vec3(0, offset, 0), n);
         }
     }
     for (size_t r = 0; r + 1 < rings.size(); ++r) {
         for (int c = 0; c < kSlices; ++c) {
-            const auto at = [&](size_t ring, int col) { return static_cast<uint16_t>(ring * columns + static_cast<size_t>(col)); };
+            const auto at = [&](size_t ring, int col) {
+                return static_cast<uint16_t>(ring * columns + static_cast<size_t>(col));
+            };
             Quad(mesh, at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r + 1, c));
         }
     }
@@ -90,7 +94,8 @@ void BuildCylinder(MeshData& mesh) {
     }
     for (int c = 0; c < kSlices; ++c) {
         const auto top = static_cast<uint16_t>(c * 2);
-        Quad(mesh, top, static_cast<uint16_t>(top + 2), static_cast<uint16_t>(top + 3), static_cast<uint16_t>(top + 1));
+        Quad(mesh, top, static_cast<uint16_t>(top + 2), static_cast<uint16_t>(top + 3),
+             static_cast<uint16_t>(top + 1));
     }
     for (const float y : {1.0f, -1.0f}) {
         const glm::vec3 n(0, y, 0);
@@ -124,13 +129,26 @@ constexpr std::array<std::string_view, static_cast<size_t>(PrimitiveShape::Count
 MeshData BuildPrimitive(PrimitiveShape shape) {
     MeshData mesh;
     switch (shape) {
-        case PrimitiveShape::Cube: BuildCube(mesh); break;
-        case PrimitiveShape::Sphere: BuildRoundBody(mesh, 0.0f); break;
-        case PrimitiveShape::Capsule: BuildRoundBody(mesh, 0.5f); break;
-        case PrimitiveShape::Cylinder: BuildCylinder(mesh); break;
-        case PrimitiveShape::Plane: BuildPlane(mesh, 10.0f, {0, 1, 0}); break;
-        case PrimitiveShape::Quad: BuildPlane(mesh, 1.0f, {0, 0, -1}); break;
-        case PrimitiveShape::Count: break;
+        case PrimitiveShape::Cube:
+            BuildCube(mesh);
+            break;
+        case PrimitiveShape::Sphere:
+            BuildRoundBody(mesh, 0.0f);
+            break;
+        case PrimitiveShape::Capsule:
+            BuildRoundBody(mesh, 0.5f);
+            break;
+        case PrimitiveShape::Cylinder:
+            BuildCylinder(mesh);
+            break;
+        case PrimitiveShape::Plane:
+            BuildPlane(mesh, 10.0f, {0, 1, 0});
+            break;
+        case PrimitiveShape::Quad:
+            BuildPlane(mesh, 1.0f, {0, 0, -1});
+            break;
+        case PrimitiveShape::Count:
+            break;
     }
     OrientOutward(mesh);
     return mesh;

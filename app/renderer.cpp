@@ -82,8 +82,13 @@ void main() {
 constexpr float kOpaqueAlpha = 0.999f;
 
 // Half extents of each primitive in its own space.
-constexpr std::array<glm::vec3, static_cast<size_t>(PrimitiveShape::Count)> kHalfExtents{{
-    {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 1.0f, 0.5f}, {0.5f, 1.0f, 0.5f}, {5.0f, 0.0f, 5.0f}, {0.5f, 0.5f, 0.0f}}};
+constexpr std::array<glm::vec3, static_cast<size_t>(PrimitiveShape::Count)> kHalfExtents{
+    {{0.5f, 0.5f, 0.5f},
+     {0.5f, 0.5f, 0.5f},
+     {0.5f, 1.0f, 0.5f},
+     {0.5f, 1.0f, 0.5f},
+     {5.0f, 0.0f, 5.0f},
+     {0.5f, 0.5f, 0.0f}}};
 
 struct Bounds {
     glm::vec3 min, max;
@@ -133,11 +138,14 @@ bool GlRenderer::Init(const GlRendererOptions& options, std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
     glBindVertexArray(0);
 
     sprites_.reserve(16384);
@@ -158,16 +166,20 @@ void GlRenderer::UploadMeshes() {
         glGenBuffers(1, &m.ibo);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                      data.vertices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glBindVertexArray(0);
         m.indexCount = static_cast<GLsizei>(data.indices.size());
     }
@@ -176,7 +188,8 @@ void GlRenderer::UploadMeshes() {
 void GlRenderer::Render(const DrawList& list, glm::ivec2 size) {
     if (!ready_) return;
     glViewport(0, 0, size.x, size.y);
-    const glm::vec4 clear = list.hasCamera ? list.camera.clearColor : glm::vec4(0.1f, 0.1f, 0.12f, 1.0f);
+    const glm::vec4 clear =
+        list.hasCamera ? list.camera.clearColor : glm::vec4(0.1f, 0.1f, 0.12f, 1.0f);
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
@@ -220,7 +233,8 @@ void GlRenderer::Render(const DrawList& list, glm::ivec2 size) {
     batches_.clear();
     BuildUi(list);
     fonts_.Flush();
-    DrawSprites(glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1.0f, 1.0f));
+    DrawSprites(glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y),
+                           -1.0f, 1.0f));
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -228,14 +242,18 @@ void GlRenderer::Render(const DrawList& list, glm::ivec2 size) {
 void GlRenderer::DrawMeshes(const DrawList& list, bool transparent) {
     order_.clear();
     for (uint32_t i = 0; i < list.meshes.size(); ++i) {
-        const bool isTransparent = list.meshes[i].transparent || list.meshes[i].color.w < kOpaqueAlpha;
+        const bool isTransparent =
+            list.meshes[i].transparent || list.meshes[i].color.w < kOpaqueAlpha;
         if (isTransparent == transparent && list.meshes[i].color.w > 0.0f) order_.push_back(i);
     }
     if (order_.empty()) return;
     if (transparent) {
         // Back to front along the view direction, so blending composes correctly.
-        const auto depth = [&](uint32_t i) { return (list.camera.view * list.meshes[i].model[3]).z; };
-        std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return depth(a) > depth(b); });
+        const auto depth = [&](uint32_t i) {
+            return (list.camera.view * list.meshes[i].model[3]).z;
+        };
+        std::sort(order_.begin(), order_.end(),
+                  [&](uint32_t a, uint32_t b) { return depth(a) > depth(b); });
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
     } else {
@@ -281,7 +299,9 @@ void GlRenderer::BuildShadows(const DrawList& list) {
         float groundY = -1e30f;
         for (const uint32_t g : grounds_) {
             const Bounds gb = WorldBounds(list.meshes[g]);
-            if (centre.x < gb.min.x || centre.x > gb.max.x || centre.y < gb.min.z || centre.y > gb.max.z) continue;
+            if (centre.x < gb.min.x || centre.x > gb.max.x || centre.y < gb.min.z ||
+                centre.y > gb.max.z)
+                continue;
             if (gb.max.y <= b.min.y + 0.05f) groundY = std::max(groundY, gb.max.y);
         }
         if (groundY < -1e29f) continue;
@@ -291,8 +311,9 @@ void GlRenderer::BuildShadows(const DrawList& list) {
         const float spread = 0.65f + 0.1f * std::min(height, 2.0f);
         const float rx = (b.max.x - b.min.x) * spread, rz = (b.max.z - b.min.z) * spread;
         const float y = groundY + 0.01f;
-        AddQuad({centre.x - rx, y, centre.y - rz}, {centre.x + rx, y, centre.y - rz}, {centre.x + rx, y, centre.y + rz},
-                {centre.x - rx, y, centre.y + rz}, {0, 0}, {1, 1}, {0.0f, 0.0f, 0.0f, strength}, SpriteMode::Blob, 0);
+        AddQuad({centre.x - rx, y, centre.y - rz}, {centre.x + rx, y, centre.y - rz},
+                {centre.x + rx, y, centre.y + rz}, {centre.x - rx, y, centre.y + rz}, {0, 0},
+                {1, 1}, {0.0f, 0.0f, 0.0f, strength}, SpriteMode::Blob, 0);
     }
 }
 
@@ -312,7 +333,8 @@ void GlRenderer::BuildTrails(const DrawList& list) {
             const glm::vec3 sa = side * (a.width * 0.5f), sb = side * (b.width * 0.5f);
             const glm::vec4 ca(glm::vec3(trail.color), trail.color.w * a.alpha);
             const glm::vec4 cb(glm::vec3(trail.color), trail.color.w * b.alpha);
-            const glm::vec3 corners[4] = {a.position - sa, b.position - sb, b.position + sb, a.position + sa};
+            const glm::vec3 corners[4] = {a.position - sa, b.position - sb, b.position + sb,
+                                          a.position + sa};
             const glm::vec4 colors[4] = {ca, cb, cb, ca};
             AddQuadColors(corners, colors, SpriteMode::Solid);
         }
@@ -322,12 +344,16 @@ void GlRenderer::BuildTrails(const DrawList& list) {
 void GlRenderer::BuildWorldTexts(const DrawList& list) {
     for (const DrawWorldText& text : list.worldTexts) {
         glyphs_.clear();
-        fonts_.Layout(list.Text(text.text), text.pixelSize, {0, 0}, {0, 0}, TextAlign::Middle, TextAlign::Middle, glyphs_);
+        fonts_.Layout(list.Text(text.text), text.pixelSize, {0, 0}, {0, 0}, TextAlign::Middle,
+                      TextAlign::Middle, glyphs_);
         const float s = text.metresPerPixel;
         for (const GlyphQuad& g : glyphs_) {
-            const auto at = [&](float x, float y) { return glm::vec3(text.model * glm::vec4(x * s, y * s, 0.0f, 1.0f)); };
-            AddQuad(at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y), g.uvMin,
-                    g.uvMax, text.color, SpriteMode::Text, fonts_.texture());
+            const auto at = [&](float x, float y) {
+                return glm::vec3(text.model * glm::vec4(x * s, y * s, 0.0f, 1.0f));
+            };
+            AddQuad(at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y),
+                    at(g.min.x, g.max.y), g.uvMin, g.uvMax, text.color, SpriteMode::Text,
+                    fonts_.texture());
         }
     }
 }
@@ -337,7 +363,8 @@ void GlRenderer::BuildUi(const DrawList& list) {
         if (item.color.w <= 0.0f) continue;
         const glm::vec2* c = item.corners;
         if (item.kind == UiItemKind::Rect) {
-            const GLuint texture = item.picture >= 0 ? Picture(list.pictures[static_cast<size_t>(item.picture)]) : 0;
+            const GLuint texture =
+                item.picture >= 0 ? Picture(list.pictures[static_cast<size_t>(item.picture)]) : 0;
             AddQuad({c[0], 0}, {c[3], 0}, {c[2], 0}, {c[1], 0}, {0, 1}, {1, 0}, item.color,
                     texture != 0 ? SpriteMode::Picture : SpriteMode::Solid, texture);
             continue;
@@ -348,24 +375,31 @@ void GlRenderer::BuildUi(const DrawList& list) {
         if (width <= 0.0f || height <= 0.0f) continue;
         const glm::vec2 xUnit = across / width, yUnit = up / height;
         glyphs_.clear();
-        fonts_.Layout(list.Text(item.text), item.pixelSize, {0, 0}, {width, height}, item.horizontal, item.vertical,
-                      glyphs_);
-        const auto at = [&](float x, float y) { return glm::vec3(c[0] + xUnit * x + yUnit * y, 0.0f); };
+        fonts_.Layout(list.Text(item.text), item.pixelSize, {0, 0}, {width, height},
+                      item.horizontal, item.vertical, glyphs_);
+        const auto at = [&](float x, float y) {
+            return glm::vec3(c[0] + xUnit * x + yUnit * y, 0.0f);
+        };
         for (const GlyphQuad& g : glyphs_) {
-            AddQuad(at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y), g.uvMin,
-                    g.uvMax, item.color, SpriteMode::Text, fonts_.texture());
+            AddQuad(at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y),
+                    at(g.min.x, g.max.y), g.uvMin, g.uvMax, item.color, SpriteMode::Text,
+                    fonts_.texture());
         }
     }
 }
 
-void GlRenderer::AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uvA, glm::vec2 uvC,
-                       glm::vec4 color, SpriteMode mode, GLuint texture) {
+void GlRenderer::AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uvA,
+                         glm::vec2 uvC, glm::vec4 color, SpriteMode mode, GLuint texture) {
     if (batches_.empty() || batches_.back().mode != mode || batches_.back().texture != texture) {
         batches_.push_back({static_cast<uint32_t>(sprites_.size()), 0, mode, texture});
     }
     const glm::vec2 uvB(uvC.x, uvA.y), uvD(uvA.x, uvC.y);
-    sprites_.insert(sprites_.end(), {{a, uvA, color}, {b, uvB, color}, {c, uvC, color},
-                                     {a, uvA, color}, {c, uvC, color}, {d, uvD, color}});
+    sprites_.insert(sprites_.end(), {{a, uvA, color},
+                                     {b, uvB, color},
+                                     {c, uvC, color},
+                                     {a, uvA, color},
+                                     {c, uvC, color},
+                                     {d, uvD, color}});
     batches_.back().count += 6;
 }
 
@@ -374,8 +408,12 @@ void GlRenderer::AddQuadColors(const glm::vec3 (&p)[4], const glm::vec4 (&c)[4],
         batches_.push_back({static_cast<uint32_t>(sprites_.size()), 0, mode, 0});
     }
     const glm::vec2 uv(0.0f);
-    sprites_.insert(sprites_.end(), {{p[0], uv, c[0]}, {p[1], uv, c[1]}, {p[2], uv, c[2]},
-                                     {p[0], uv, c[0]}, {p[2], uv, c[2]}, {p[3], uv, c[3]}});
+    sprites_.insert(sprites_.end(), {{p[0], uv, c[0]},
+                                     {p[1], uv, c[1]},
+                                     {p[2], uv, c[2]},
+                                     {p[0], uv, c[0]},
+                                     {p[2], uv, c[2]},
+                                     {p[3], uv, c[3]}});
     batches_.back().count += 6;
 }
 
@@ -386,7 +424,8 @@ void GlRenderer::DrawSprites(const glm::mat4& matrix) {
     const size_t bytes = sprites_.size() * sizeof(SpriteVertex);
     if (bytes > spriteCapacity_) {
         spriteCapacity_ = std::max(bytes, spriteCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity_), nullptr, GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity_), nullptr,
+                     GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), sprites_.data());
     spriteShader_.Use();
@@ -397,7 +436,8 @@ void GlRenderer::DrawSprites(const glm::mat4& matrix) {
     for (const SpriteBatch& batch : batches_) {
         glUniform1i(mode, static_cast<int>(batch.mode));
         glBindTexture(GL_TEXTURE_2D, batch.texture);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first),
+                     static_cast<GLsizei>(batch.count));
     }
     glBindVertexArray(0);
 }
@@ -408,12 +448,13 @@ GLuint GlRenderer::Picture(const std::string& name) {
     RgbaImage image;
     std::string error;
     const std::string path = options_.pictureFolder + "/" + name + ".png";
-    if (!options_.pictureFolder.empty() && std::filesystem::exists(path) && ReadPng(path, image, error)) {
+    if (!options_.pictureFolder.empty() && std::filesystem::exists(path) &&
+        ReadPng(path, image, error)) {
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     image.pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, image.pixels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

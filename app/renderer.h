@@ -62,7 +62,8 @@ private:
     void BuildUi(const DrawList& list);
     void AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uvA, glm::vec2 uvC,
                  glm::vec4 color, SpriteMode mode, GLuint texture);
-    void AddQuadColors(const glm::vec3 (&corners)[4], const glm::vec4 (&colors)[4], SpriteMode mode);
+    void AddQuadColors(const glm::vec3 (&corners)[4], const glm::vec4 (&colors)[4],
+                       SpriteMode mode);
     void DrawSprites(const glm::mat4& matrix);
     GLuint Picture(const std::string& name);
 

@@ -21,16 +21,23 @@ constexpr float kWorldTextPixels = 64.0f;  // glyph resolution of world-space la
 
 PrimitiveShape ShapeOf(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::Sphere: return PrimitiveShape::Sphere;
-        case PrimitiveType::Capsule: return PrimitiveShape::Capsule;
-        case PrimitiveType::Cylinder: return PrimitiveShape::Cylinder;
-        case PrimitiveType::Plane: return PrimitiveShape::Plane;
-        case PrimitiveType::Quad: return PrimitiveShape::Quad;
-        default: return PrimitiveShape::Cube;
+        case PrimitiveType::Sphere:
+            return PrimitiveShape::Sphere;
+        case PrimitiveType::Capsule:
+            return PrimitiveShape::Capsule;
+        case PrimitiveType::Cylinder:
+            return PrimitiveShape::Cylinder;
+        case PrimitiveType::Plane:
+            return PrimitiveShape::Plane;
+        case PrimitiveType::Quad:
+            return PrimitiveShape::Quad;
+        default:
+            return PrimitiveShape::Cube;
     }
 }
 
-void AddPart(DrawList& list, const glm::mat4& model, glm::vec4 color, bool transparent, bool shadow) {
+void AddPart(DrawList& list, const glm::mat4& model, glm::vec4 color, bool transparent,
+             bool shadow) {
     DrawMesh part;
     part.shape = PrimitiveShape::Cube;
     part.model = model;
@@ -51,17 +58,26 @@ glm::mat4 Limb(const glm::mat4& body, glm::vec3 joint, glm::vec3 size, float swi
 
 // The figure fills the capsule's space (2 m tall, feet at -1), so a designer's scale
 // means the same as on a capsule.
-void AddFigure(DrawList& list, const glm::mat4& model, glm::vec4 color, bool transparent, const BodyPose& pose) {
+void AddFigure(DrawList& list, const glm::mat4& model, glm::vec4 color, bool transparent,
+               const BodyPose& pose) {
     glm::mat4 body = glm::translate(model, glm::vec3(0, pose.lift - 1.0f, 0));
     body = glm::rotate(body, glm::radians(pose.pitch), glm::vec3(1, 0, 0));  // about the feet
     body = glm::translate(body, glm::vec3(0, 1.0f, 0));
-    const glm::vec4 skin = glm::vec4(glm::mix(glm::vec3(color), glm::vec3(1.0f, 0.85f, 0.7f), 0.6f), color.w);
+    const glm::vec4 skin =
+        glm::vec4(glm::mix(glm::vec3(color), glm::vec3(1.0f, 0.85f, 0.7f), 0.6f), color.w);
     const glm::vec3 leg(0.22f, 0.9f, 0.24f), arm(0.16f, 0.68f, 0.16f);
-    AddPart(list, Limb(body, {-0.14f, -0.1f, 0}, leg, pose.leftLeg, 0), color * glm::vec4(0.75f, 0.75f, 0.75f, 1), transparent, false);
-    AddPart(list, Limb(body, {0.14f, -0.1f, 0}, leg, pose.rightLeg, 0), color * glm::vec4(0.75f, 0.75f, 0.75f, 1), transparent, false);
-    AddPart(list, glm::scale(glm::translate(body, glm::vec3(0, 0.25f, 0)), glm::vec3(0.56f, 0.72f, 0.32f)), color, transparent, true);
-    AddPart(list, Limb(body, {-0.37f, 0.56f, 0}, arm, pose.leftArm, -pose.armsRaise), color, transparent, false);
-    AddPart(list, Limb(body, {0.37f, 0.56f, 0}, arm, pose.rightArm, pose.armsRaise), color, transparent, false);
+    AddPart(list, Limb(body, {-0.14f, -0.1f, 0}, leg, pose.leftLeg, 0),
+            color * glm::vec4(0.75f, 0.75f, 0.75f, 1), transparent, false);
+    AddPart(list, Limb(body, {0.14f, -0.1f, 0}, leg, pose.rightLeg, 0),
+            color * glm::vec4(0.75f, 0.75f, 0.75f, 1), transparent, false);
+    AddPart(
+        list,
+        glm::scale(glm::translate(body, glm::vec3(0, 0.25f, 0)), glm::vec3(0.56f, 0.72f, 0.32f)),
+        color, transparent, true);
+    AddPart(list, Limb(body, {-0.37f, 0.56f, 0}, arm, pose.leftArm, -pose.armsRaise), color,
+            transparent, false);
+    AddPart(list, Limb(body, {0.37f, 0.56f, 0}, arm, pose.rightArm, pose.armsRaise), color,
+            transparent, false);
     DrawMesh head;
     head.shape = PrimitiveShape::Sphere;
     head.model = glm::scale(glm::translate(body, glm::vec3(0, 0.82f, 0)), glm::vec3(0.4f));
@@ -92,7 +108,8 @@ void GatherRenderers(World& world, DrawList& list) {
         const glm::mat4& model = r->transform().localToWorldMatrix();
         if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(r)) {
             const Animator* animator = skinned->animator();
-            AddFigure(list, model, color, transparent, animator != nullptr ? animator->currentPose() : BodyPose{});
+            AddFigure(list, model, color, transparent,
+                      animator != nullptr ? animator->currentPose() : BodyPose{});
             continue;
         }
         if (r->primitive() == PrimitiveType::None && r->mesh().empty()) continue;
@@ -116,9 +133,11 @@ void GatherTrails(World& world, DrawList& list) {
         const float life = std::max(trail->time(), 1e-4f);
         for (const TrailPoint& p : trail->points()) {
             // 1 for a point just recorded, 0 for one about to expire.
-            const float fresh = std::clamp(1.0f - static_cast<float>(now - p.time) / life, 0.0f, 1.0f);
+            const float fresh =
+                std::clamp(1.0f - static_cast<float>(now - p.time) / life, 0.0f, 1.0f);
             if (fresh <= 0.0f) continue;
-            list.trailPoints.push_back({p.position, glm::mix(trail->endWidth(), trail->startWidth(), fresh), fresh});
+            list.trailPoints.push_back(
+                {p.position, glm::mix(trail->endWidth(), trail->startWidth(), fresh), fresh});
         }
         draw.pointCount = static_cast<uint32_t>(list.trailPoints.size()) - draw.firstPoint;
         if (draw.pointCount >= 2) list.trails.push_back(draw);
@@ -141,7 +160,8 @@ void GatherWorldTexts(World& world, DrawList& list, float lineHeightPerPixel) {
 void Alignment(TextAnchor anchor, DrawUiItem& item) {
     const int index = static_cast<int>(anchor);
     constexpr TextAlign kColumns[3] = {TextAlign::Start, TextAlign::Middle, TextAlign::End};
-    constexpr TextAlign kRows[3] = {TextAlign::End, TextAlign::Middle, TextAlign::Start};  // upper row first
+    constexpr TextAlign kRows[3] = {TextAlign::End, TextAlign::Middle,
+                                    TextAlign::Start};  // upper row first
     item.horizontal = kColumns[index % 3];
     item.vertical = kRows[index / 3];
 }
@@ -150,7 +170,8 @@ void Alignment(TextAnchor anchor, DrawUiItem& item) {
 
 void UiGatherer::Gather(World& world, DrawList& list) {
     UiSystem::Of(world).CollectDrawList(items_);
-    const Camera* camera = Graphics::Of(world).cameras().empty() ? nullptr : Graphics::Of(world).cameras().back();
+    const Camera* camera =
+        Graphics::Of(world).cameras().empty() ? nullptr : Graphics::Of(world).cameras().back();
     for (const UiDrawItem& source : items_) {
         DrawUiItem item;
         item.color = source.color;
@@ -162,7 +183,8 @@ void UiGatherer::Gather(World& world, DrawList& list) {
                 continue;
             }
             // Canvases through a camera or in the world: projected with the scene's camera.
-            const Camera* eye = source.canvas->worldCamera() != nullptr ? source.canvas->worldCamera() : camera;
+            const Camera* eye =
+                source.canvas->worldCamera() != nullptr ? source.canvas->worldCamera() : camera;
             const glm::vec3 p = eye->WorldToScreenPoint(source.corners[k]);
             if (p.z <= 0.0f) visible = false;
             item.corners[k] = glm::vec2(p);
@@ -189,7 +211,8 @@ void UiGatherer::Gather(World& world, DrawList& list) {
     }
 }
 
-void GatherScene(World& world, glm::ivec2 screenSize, DrawList& list, UiGatherer& ui, float lineHeightPerPixel) {
+void GatherScene(World& world, glm::ivec2 screenSize, DrawList& list, UiGatherer& ui,
+                 float lineHeightPerPixel) {
     list.screenSize = screenSize;
     GatherCamera(world, screenSize, list);
     GatherRenderers(world, list);

@@ -26,6 +26,7 @@ private:
 
 // lineHeightPerPixel: 1 / the font's line height at the world-text glyph size, so a
 // world text of size s is s metres per line.
-void GatherScene(World& world, glm::ivec2 screenSize, DrawList& list, UiGatherer& ui, float lineHeightPerPixel);
+void GatherScene(World& world, glm::ivec2 screenSize, DrawList& list, UiGatherer& ui,
+                 float lineHeightPerPixel);
 
 }  // namespace ss

@@ -15,7 +15,8 @@ Key KeyFromSdl(SDL_Keycode key);
 class SdlInputMapper {
 public:
     // windowSize: SDL window units (mouse events); drawableSize: framebuffer pixels.
-    void Handle(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 drawableSize, Input& input);
+    void Handle(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 drawableSize,
+                Input& input);
     // Lifts a held pointer (focus lost mid-drag), so the game never sees a stuck button.
     void Release(Input& input);
 

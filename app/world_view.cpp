@@ -53,7 +53,9 @@ bool WorldView::Capture(World& world, const std::string& path, glm::ivec2 size) 
 void WorldView::AttachCaptures(World& world) {
     attached_ = &world;
     previous_ = Graphics::Of(world).SetCaptureBackEnd(
-        [this, &world](const std::string& path, glm::ivec2 size) { return Capture(world, path, size); });
+        [this, &world](const std::string& path, glm::ivec2 size) {
+            return Capture(world, path, size);
+        });
 }
 
 }  // namespace ss

@@ -16,9 +16,11 @@ using ss::content::ContentFiles;
 
 // One object with a Probe that sets a handful of fields and one reference.
 std::string ProbeObject(const std::string& name, int i, const std::string& target) {
-    return "{\"name\": \"" + name + "\", \"position\": [" + std::to_string(i % 7) + ", 0, " + std::to_string(i) +
-           "], \"components\": [{\"type\": \"Probe\", \"fields\": {\"speed\": " + std::to_string(i) +
-           ".5, \"label\": \"" + name + "\", \"offset\": [1, 2, 3], \"mode\": \"Run\", \"target\": \"" + target +
+    return "{\"name\": \"" + name + "\", \"position\": [" + std::to_string(i % 7) + ", 0, " +
+           std::to_string(i) +
+           "], \"components\": [{\"type\": \"Probe\", \"fields\": {\"speed\": " +
+           std::to_string(i) + ".5, \"label\": \"" + name +
+           "\", \"offset\": [1, 2, 3], \"mode\": \"Run\", \"target\": \"" + target +
            "\", \"weights\": [0.5, 1.5]}}]}";
 }
 
@@ -43,7 +45,8 @@ ContentFiles PlainScene() {
 // A 20-object template: a root and 19 children, references relative to the root.
 ContentFile TwentyObjectTemplate() {
     std::string children;
-    for (int c = 0; c < 19; ++c) children += (c ? "," : "") + ProbeObject("C" + std::to_string(c), c, ".");
+    for (int c = 0; c < 19; ++c)
+        children += (c ? "," : "") + ProbeObject("C" + std::to_string(c), c, ".");
     std::string root = ProbeObject("Squad", 0, "C3");
     root.insert(root.size() - 1, ", \"children\": [" + children + "]");
     return {"templates/squad.json", "{\"version\": 1, \"template\": " + root + "}"};
@@ -53,8 +56,10 @@ ContentFile TwentyObjectTemplate() {
 ContentFiles InstanceScene() {
     std::string objects;
     for (int r = 0; r < 100; ++r) {
-        objects += std::string(r ? "," : "") + "{\"instance\": \"Squad\", \"name\": \"S" + std::to_string(r) +
-                   "\", \"overrides\": [{\"path\": \"C1\", \"component\": \"Probe\", \"fields\": {\"speed\": 2}}]}";
+        objects += std::string(r ? "," : "") + "{\"instance\": \"Squad\", \"name\": \"S" +
+                   std::to_string(r) +
+                   "\", \"overrides\": [{\"path\": \"C1\", \"component\": \"Probe\", \"fields\": "
+                   "{\"speed\": 2}}]}";
     }
     ContentFiles files;
     files.scene = {"bench.json", "{\"version\": 1, \"objects\": [" + objects + "]}"};
@@ -69,7 +74,8 @@ void LoadOnce(benchmark::State& state, const ContentFiles& files) {
         world->log().SetSink([](ss::LogLevel, std::string_view) {});
         ss::content::LoadedContent loaded;
         std::string error;
-        if (!ss::content::LoadContent(*world, files, {}, loaded, error)) state.SkipWithError(error.c_str());
+        if (!ss::content::LoadContent(*world, files, {}, loaded, error))
+            state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(loaded.objects.data());
         state.PauseTiming();  // tearing the world down is not part of the load
         world.reset();
@@ -77,10 +83,14 @@ void LoadOnce(benchmark::State& state, const ContentFiles& files) {
     }
 }
 
-void BM_Load2000PlainObjects(benchmark::State& state) { LoadOnce(state, PlainScene()); }
+void BM_Load2000PlainObjects(benchmark::State& state) {
+    LoadOnce(state, PlainScene());
+}
 BENCHMARK(BM_Load2000PlainObjects)->Unit(benchmark::kMillisecond);
 
-void BM_Load2000ObjectsAsInstances(benchmark::State& state) { LoadOnce(state, InstanceScene()); }
+void BM_Load2000ObjectsAsInstances(benchmark::State& state) {
+    LoadOnce(state, InstanceScene());
+}
 BENCHMARK(BM_Load2000ObjectsAsInstances)->Unit(benchmark::kMillisecond);
 
 // The clone path: Instantiate a loaded 20-object template (with its components waking).
@@ -89,7 +99,8 @@ void BM_Instantiate20ObjectTemplate(benchmark::State& state) {
     ss::World world;
     ss::test::RegisterProbeTypes(world.componentTypes());
     std::string error;
-    if (!ss::content::LoadTemplates(world, {TwentyObjectTemplate()}, error)) state.SkipWithError(error.c_str());
+    if (!ss::content::LoadTemplates(world, {TwentyObjectTemplate()}, error))
+        state.SkipWithError(error.c_str());
     const ss::ObjectTemplate squad = world.FindTemplate("Squad");
     for (auto _ : state) {
         ss::GameObject* clone = world.Instantiate(squad);
@@ -114,7 +125,8 @@ void BM_Build20ObjectInstanceFromJson(benchmark::State& state) {
     for (auto _ : state) {
         ss::content::LoadedContent loaded;
         std::string error;
-        if (!ss::content::LoadContent(world, files, {}, loaded, error)) state.SkipWithError(error.c_str());
+        if (!ss::content::LoadContent(world, files, {}, loaded, error))
+            state.SkipWithError(error.c_str());
         state.PauseTiming();
         world.DestroyImmediate(loaded.objects[0]);
         world.DestroyImmediate(world.FindTemplate("Squad").root());

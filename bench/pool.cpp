@@ -57,7 +57,8 @@ constexpr int kPairsPerFrame = 64;
 void BM_PoolSpawnDeSpawn(benchmark::State& state) {
     Scene scene;
     // Warm the pool, its containers and the first frames once.
-    scene.manager->DeSpawn(&scene.manager->Spawn(scene.soldier, {1, 0, 2}, kIdentity, -1)->gameObject());
+    scene.manager->DeSpawn(
+        &scene.manager->Spawn(scene.soldier, {1, 0, 2}, kIdentity, -1)->gameObject());
     for (int i = 0; i < 3; ++i) scene.world.Tick(1.0f / 60.0f);
     const uint64_t before = ss::test::AllocationCount();
     int pairs = 0;

@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 void BM_SettingsWrite_Sqlite(benchmark::State& state) {
-    const fs::path folder = fs::temp_directory_path() / ("ss_bench_settings_" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("ss_bench_settings_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     ss::Log log;
     {

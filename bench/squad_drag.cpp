@@ -47,13 +47,18 @@ void RunSquadFrames(benchmark::State& state, bool timeTheWorld) {
     timing = false;
 
     state.counters["soldiers"] = soldiers;
-    state.counters["per_soldier"] = benchmark::Counter(soldiers, benchmark::Counter::kIsIterationInvariantRate |
-                                                                     benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+    state.counters["per_soldier"] = benchmark::Counter(
+        soldiers, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
 }
 
-void SquadDragFrame(benchmark::State& state) { RunSquadFrames(state, true); }
-void SquadReshapeOnly(benchmark::State& state) { RunSquadFrames(state, false); }
+void SquadDragFrame(benchmark::State& state) {
+    RunSquadFrames(state, true);
+}
+void SquadReshapeOnly(benchmark::State& state) {
+    RunSquadFrames(state, false);
+}
 
 BENCHMARK(SquadDragFrame)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SquadReshapeOnly)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);

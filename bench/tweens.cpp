@@ -34,9 +34,9 @@ void MeasureFrames(benchmark::State& state, Scene& scene, int tweens) {
     }
     const uint64_t allocations = ss::test::AllocationCount() - before;
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-    state.counters["ns/tween"] = benchmark::Counter(static_cast<double>(tweens),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["ns/tween"] = benchmark::Counter(
+        static_cast<double>(tweens),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Long tweens of every kind the game uses, all running: the cost of one frame.
@@ -47,11 +47,21 @@ void BM_RunningTweens(benchmark::State& state) {
     for (int i = 0; i < count; ++i) {
         ss::Transform& node = *scene.nodes[static_cast<size_t>(i)];
         switch (i % 5) {
-            case 0: scene.tweens.LocalMove(node, glm::vec3(1.0f), 1e6f); break;
-            case 1: scene.tweens.LocalMoveZ(node, 5.0f, 1e6f, ss::Ease::Linear); break;
-            case 2: scene.tweens.Scale(node, glm::vec3(2.0f), 1e6f, ss::Ease::OutBack); break;
-            case 3: scene.tweens.LocalRotate(node, {-90.0f, 0.0f, 0.0f}, 1e6f); break;
-            default: scene.tweens.Value(nullptr, 0.0f, 1.0f, 1e6f, [&sink](float v) { sink += v; }); break;
+            case 0:
+                scene.tweens.LocalMove(node, glm::vec3(1.0f), 1e6f);
+                break;
+            case 1:
+                scene.tweens.LocalMoveZ(node, 5.0f, 1e6f, ss::Ease::Linear);
+                break;
+            case 2:
+                scene.tweens.Scale(node, glm::vec3(2.0f), 1e6f, ss::Ease::OutBack);
+                break;
+            case 3:
+                scene.tweens.LocalRotate(node, {-90.0f, 0.0f, 0.0f}, 1e6f);
+                break;
+            default:
+                scene.tweens.Value(nullptr, 0.0f, 1.0f, 1e6f, [&sink](float v) { sink += v; });
+                break;
         }
     }
     for (int i = 0; i < 3; ++i) scene.world.Tick(kFrame);
@@ -69,7 +79,8 @@ void BM_ChurningTweens(benchmark::State& state) {
         Scene* scene;
         ss::Transform* node;
         void operator()() const {
-            scene->tweens.LocalMove(*node, -node->localPosition() + glm::vec3(0.1f), 0.1f, Restart{*this});
+            scene->tweens.LocalMove(*node, -node->localPosition() + glm::vec3(0.1f), 0.1f,
+                                    Restart{*this});
         }
     };
     for (ss::Transform* node : scene.nodes) Restart{&scene, node}();

@@ -31,7 +31,8 @@ void BM_WorldFrame(benchmark::State& state) {
     const uint64_t allocations = ss::test::AllocationCount() - before;
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["ns/object"] = benchmark::Counter(
-        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WorldFrame)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
 

@@ -67,6 +67,8 @@ inline constexpr std::array<EnumName, 3> kWeaponTypeNames{{
     {"shot", 1},
     {"sniper", 2},
 }};
-inline std::span<const EnumName> EnumNamesOf(GunController::WeaponType) { return kWeaponTypeNames; }
+inline std::span<const EnumName> EnumNamesOf(GunController::WeaponType) {
+    return kWeaponTypeNames;
+}
 
 }  // namespace ss

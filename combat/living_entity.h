@@ -33,7 +33,9 @@ public:
 
     // The registry: the first living entity created in the world; once it has gone, the
     // next one created.
-    static LivingEntity* instance(const World& world) { return RegisteredInstance<LivingEntity>(world); }
+    static LivingEntity* instance(const World& world) {
+        return RegisteredInstance<LivingEntity>(world);
+    }
 
     Type LivingType = Type::Enemy;
     // Registry lists, meaningful on the registry only: as the last refresh left them.
@@ -74,6 +76,8 @@ inline constexpr std::array<EnumName, 3> kLivingTypeNames{{
     {"Boss", 1},
     {"hostage", 2},
 }};
-inline std::span<const EnumName> EnumNamesOf(LivingEntity::Type) { return kLivingTypeNames; }
+inline std::span<const EnumName> EnumNamesOf(LivingEntity::Type) {
+    return kLivingTypeNames;
+}
 
 }  // namespace ss

@@ -6,11 +6,17 @@
 
 namespace ss {
 
-void ObsManager::VisitFields(FieldVisitor& v) { v.State("allObs", allObs); }
+void ObsManager::VisitFields(FieldVisitor& v) {
+    v.State("allObs", allObs);
+}
 
-void ObsManager::Awake() { RegisterInstance(*this); }
+void ObsManager::Awake() {
+    RegisterInstance(*this);
+}
 
-void ObsManager::UpdateObs() { allObs = world().FindAll<Obs>(); }
+void ObsManager::UpdateObs() {
+    allObs = world().FindAll<Obs>();
+}
 
 void ObsManager::InitAllObs() {
     for (const Ref<Obs>& entry : allObs) {

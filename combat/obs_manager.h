@@ -15,7 +15,9 @@ class Obs;
 class ObsManager final : public Component {
 public:
     // The one reachable registry of the world.
-    static ObsManager* instance(const World& world) { return RegisteredInstance<ObsManager>(world); }
+    static ObsManager* instance(const World& world) {
+        return RegisteredInstance<ObsManager>(world);
+    }
 
     // The obstacles of the shown map, as the last refresh left them.
     std::vector<Ref<Obs>> allObs;

@@ -45,7 +45,8 @@ bool ReadFolder(const fs::path& folder, std::vector<ContentFile>& out, std::stri
     if (!fs::is_directory(folder, ec)) return true;
     std::vector<fs::path> paths;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().extension() == ".json" && it->is_regular_file(ec)) paths.push_back(it->path());
+        if (it->path().extension() == ".json" && it->is_regular_file(ec))
+            paths.push_back(it->path());
     }
     if (ec) {
         error = folder.string() + ": cannot be listed (" + ec.message() + ")";

@@ -25,6 +25,7 @@ struct ContentFiles {
 // Reads the scene file and every *.json in the templates/ and maps/ folders beside it,
 // each folder in name order. False, with a message naming the path, when a file cannot be
 // read; a missing templates/ or maps/ folder just holds no files.
-bool ReadContentFiles(const std::filesystem::path& sceneFile, ContentFiles& out, std::string& error);
+bool ReadContentFiles(const std::filesystem::path& sceneFile, ContentFiles& out,
+                      std::string& error);
 
 }  // namespace ss::content

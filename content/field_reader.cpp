@@ -2,9 +2,9 @@
 // the field and what its type expects.
 #include "content/field_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <algorithm>
 #include <vector>
 
 #include "content/load_failure.h"
@@ -34,8 +34,10 @@ std::string PointerAppend(const std::string& pointer, size_t index) {
 
 std::string DescribeJson(const json& j) {
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return j.get<bool>() ? "true" : "false";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return j.get<bool>() ? "true" : "false";
         case json::value_t::string: {
             std::string s = j.get<std::string>();
             if (s.size() > 40) s = s.substr(0, 40) + "...";
@@ -43,27 +45,35 @@ std::string DescribeJson(const json& j) {
         }
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
-        case json::value_t::number_float: return "number " + j.dump();
-        case json::value_t::array: return "an array of " + std::to_string(j.size());
-        case json::value_t::object: return "an object";
-        default: return "a value of another kind";
+        case json::value_t::number_float:
+            return "number " + j.dump();
+        case json::value_t::array:
+            return "an array of " + std::to_string(j.size());
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "a value of another kind";
     }
 }
 
 namespace {
 
-[[noreturn]] void Expected(const FieldContext& ctx, const std::string& pointer, std::string_view what,
-                           const std::string& expected, const json& got) {
-    Fail(ctx.file, pointer, std::string(what) + ": expected " + expected + ", got " + DescribeJson(got));
+[[noreturn]] void Expected(const FieldContext& ctx, const std::string& pointer,
+                           std::string_view what, const std::string& expected, const json& got) {
+    Fail(ctx.file, pointer,
+         std::string(what) + ": expected " + expected + ", got " + DescribeJson(got));
 }
 
 // Fields whose value (or a part of it) is a reference wait for the References pass.
 bool HoldsReference(const FieldType& type) {
     switch (type.kind) {
         case FieldKind::Reference:
-        case FieldKind::Struct: return true;  // a struct may hold one; its reading waits too
-        case FieldKind::List: return HoldsReference(*type.element);
-        default: return false;
+        case FieldKind::Struct:
+            return true;  // a struct may hold one; its reading waits too
+        case FieldKind::List:
+            return HoldsReference(*type.element);
+        default:
+            return false;
     }
 }
 
@@ -74,8 +84,8 @@ std::string NameList(const std::vector<std::string>& names) {
     return out;
 }
 
-float ReadFloat(const json& j, const std::string& pointer, const FieldContext& ctx, std::string_view what,
-                const char* expected) {
+float ReadFloat(const json& j, const std::string& pointer, const FieldContext& ctx,
+                std::string_view what, const char* expected) {
     if (!j.is_number()) Expected(ctx, pointer, what, expected, j);
     const double d = j.get<double>();
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
@@ -125,8 +135,8 @@ bool ParseHexColour(std::string_view s, glm::vec4& out) {
 // Reads the members of a struct, or of a component in one pass.
 class MemberReader final : public FieldVisitor {
 public:
-    MemberReader(const json& object, const std::string& pointer, const FieldContext& ctx, std::string owner,
-                 const FieldPhase* phase)
+    MemberReader(const json& object, const std::string& pointer, const FieldContext& ctx,
+                 std::string owner, const FieldPhase* phase)
         : object_(object), pointer_(pointer), ctx_(ctx), owner_(std::move(owner)), phase_(phase) {}
 
     void Visit(const FieldInfo& field, void* value) override {
@@ -138,7 +148,8 @@ public:
         if (field.state) {
             Fail(ctx_.file, pointer, what + " is runtime state, not a designer value");
         }
-        if (phase_ != nullptr && (*phase_ == FieldPhase::References) != HoldsReference(field.type)) return;
+        if (phase_ != nullptr && (*phase_ == FieldPhase::References) != HoldsReference(field.type))
+            return;
         ReadValue(field.type, value, *it, pointer, ctx_, what);
     }
 
@@ -146,11 +157,15 @@ public:
     void CheckUnknown() const {
         for (auto it = object_.begin(); it != object_.end(); ++it) {
             const std::string& key = it.key();
-            if (std::any_of(known_.begin(), known_.end(), [&](const char* name) { return key == name; })) continue;
+            if (std::any_of(known_.begin(), known_.end(),
+                            [&](const char* name) { return key == name; }))
+                continue;
             std::string names;
-            for (const char* name : known_) names += (names.empty() ? "" : ", ") + std::string(name);
+            for (const char* name : known_)
+                names += (names.empty() ? "" : ", ") + std::string(name);
             Fail(ctx_.file, PointerAppend(pointer_, key),
-                 "unknown field \"" + key + "\" of " + owner_ + " (its fields: " + (names.empty() ? "none" : names) + ")");
+                 "unknown field \"" + key + "\" of " + owner_ +
+                     " (its fields: " + (names.empty() ? "none" : names) + ")");
         }
     }
 
@@ -185,19 +200,22 @@ void ReadReference(const FieldType& type, void* value, const json& j, const std:
         type.setRef(value, nullptr);
         return;
     }
-    if (!j.is_string()) Expected(ctx, pointer, what, "an object path such as \"/Canvas/Money\" or null", j);
+    if (!j.is_string())
+        Expected(ctx, pointer, what, "an object path such as \"/Canvas/Money\" or null", j);
     const auto& path = j.get_ref<const std::string&>();
     const PathMatch match = MatchPath(ctx, path);
     if (match.count != 1) {
         const bool absolute = !path.empty() && path.front() == '/';
-        const std::string where =
-            absolute || ctx.root == nullptr ? std::string("in the scene") : "below \"" + ctx.root->name() + "\"";
+        const std::string where = absolute || ctx.root == nullptr
+                                      ? std::string("in the scene")
+                                      : "below \"" + ctx.root->name() + "\"";
         Fail(ctx.file, pointer, std::string(what) + ": " + PathProblem(match, path, where));
     }
     GameObject* target = match.object;
     if (!type.setRef(value, target)) {
         Fail(ctx.file, pointer,
-             std::string(what) + ": \"" + path + "\" has no component of the kind this reference holds");
+             std::string(what) + ": \"" + path +
+                 "\" has no component of the kind this reference holds");
     }
 }
 
@@ -211,7 +229,8 @@ void ReadAsset(const FieldType& type, void* value, const json& j, const std::str
     if (!j.is_string()) Expected(ctx, pointer, what, "a " + kind + " name or null", j);
     const auto& name = j.get_ref<const std::string&>();
     if (!type.setAsset(value, ctx.world, name)) {
-        Fail(ctx.file, pointer, std::string(what) + ": there is no " + kind + " named \"" + name + "\"");
+        Fail(ctx.file, pointer,
+             std::string(what) + ": there is no " + kind + " named \"" + name + "\"");
     }
 }
 
@@ -219,7 +238,8 @@ void ReadAsset(const FieldType& type, void* value, const json& j, const std::str
 
 PathMatch MatchPath(const FieldContext& ctx, std::string_view path) {
     const bool absolute = !path.empty() && path.front() == '/';
-    if (!absolute && (path.empty() || path == ".")) return ctx.root != nullptr ? PathMatch{ctx.root, 1} : PathMatch{};
+    if (!absolute && (path.empty() || path == "."))
+        return ctx.root != nullptr ? PathMatch{ctx.root, 1} : PathMatch{};
     if (absolute) path.remove_prefix(1);
     // Every object the path so far names: one walk with all of them, so a repeated name
     // anywhere along the path shows as more than one match at its end.
@@ -267,8 +287,9 @@ void ReadValue(const FieldType& type, void* value, const json& j, const std::str
             *static_cast<bool*>(value) = j.get<bool>();
             return;
         case FieldKind::Int: {
-            const bool integral = j.is_number_integer() ||
-                                  (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>());
+            const bool integral =
+                j.is_number_integer() ||
+                (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>());
             if (!integral) Expected(ctx, pointer, what, "a whole number", j);
             const double d = j.get<double>();
             if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
@@ -296,29 +317,38 @@ void ReadValue(const FieldType& type, void* value, const json& j, const std::str
                 *static_cast<glm::vec4*>(value) = colour;
                 return;
             }
-            *static_cast<glm::vec4*>(value) =
-                ReadVector<4>(j, pointer, ctx, what, "[x, y, z, w] or a colour \"#rrggbb\" / \"#rrggbbaa\"");
+            *static_cast<glm::vec4*>(value) = ReadVector<4>(
+                j, pointer, ctx, what, "[x, y, z, w] or a colour \"#rrggbb\" / \"#rrggbbaa\"");
             return;
         }
         case FieldKind::Quat: {
             const char* expected = "a quaternion [x, y, z, w] or Euler degrees [x, y, z]";
             if (j.is_array() && j.size() == 3) {
-                *static_cast<glm::quat*>(value) = QuatFromEuler(ReadVector<3>(j, pointer, ctx, what, expected));
+                *static_cast<glm::quat*>(value) =
+                    QuatFromEuler(ReadVector<3>(j, pointer, ctx, what, expected));
                 return;
             }
             const glm::vec4 q = ReadVector<4>(j, pointer, ctx, what, expected);
-            if (glm::length(q) < 1e-6f) Expected(ctx, pointer, what, "a quaternion of non-zero length", j);
+            if (glm::length(q) < 1e-6f)
+                Expected(ctx, pointer, what, "a quaternion of non-zero length", j);
             *static_cast<glm::quat*>(value) = glm::normalize(glm::quat(q.w, q.x, q.y, q.z));
             return;
         }
-        case FieldKind::Enum: ReadEnum(type, value, j, pointer, ctx, what); return;
-        case FieldKind::Reference: ReadReference(type, value, j, pointer, ctx, what); return;
-        case FieldKind::Asset: ReadAsset(type, value, j, pointer, ctx, what); return;
+        case FieldKind::Enum:
+            ReadEnum(type, value, j, pointer, ctx, what);
+            return;
+        case FieldKind::Reference:
+            ReadReference(type, value, j, pointer, ctx, what);
+            return;
+        case FieldKind::Asset:
+            ReadAsset(type, value, j, pointer, ctx, what);
+            return;
         case FieldKind::List: {
             if (!j.is_array()) Expected(ctx, pointer, what, "an array (list of values)", j);
             type.resize(value, j.size());
             for (size_t i = 0; i < j.size(); ++i) {
-                ReadValue(*type.element, type.at(value, i), j[i], PointerAppend(pointer, i), ctx, what);
+                ReadValue(*type.element, type.at(value, i), j[i], PointerAppend(pointer, i), ctx,
+                          what);
             }
             return;
         }
@@ -335,7 +365,9 @@ void ReadValue(const FieldType& type, void* value, const json& j, const std::str
 void ReadComponentFields(Component& component, std::string_view typeName, const json& fields,
                          const std::string& pointer, const FieldContext& ctx, FieldPhase phase) {
     if (!fields.is_object()) {
-        Fail(ctx.file, pointer, "fields of " + std::string(typeName) + ": expected an object, got " + DescribeJson(fields));
+        Fail(ctx.file, pointer,
+             "fields of " + std::string(typeName) + ": expected an object, got " +
+                 DescribeJson(fields));
     }
     MemberReader reader(fields, pointer, ctx, std::string(typeName), &phase);
     component.VisitFields(reader);

@@ -36,16 +36,18 @@ std::string PathProblem(const PathMatch& match, std::string_view path, std::stri
 // Sets the component's fields from a "fields" object. The Values pass refuses unknown and
 // state-only names and sets every field that holds no reference; the References pass sets
 // the rest. Throws LoadFailure with the pointer of the offending value.
-void ReadComponentFields(Component& component, std::string_view typeName, const nlohmann::json& fields,
-                         const std::string& pointer, const FieldContext& ctx, FieldPhase phase);
+void ReadComponentFields(Component& component, std::string_view typeName,
+                         const nlohmann::json& fields, const std::string& pointer,
+                         const FieldContext& ctx, FieldPhase phase);
 
 // Reads one value of the given type (used for placement members too).
-void ReadValue(const FieldType& type, void* value, const nlohmann::json& json, const std::string& pointer,
-               const FieldContext& ctx, std::string_view what);
+void ReadValue(const FieldType& type, void* value, const nlohmann::json& json,
+               const std::string& pointer, const FieldContext& ctx, std::string_view what);
 
 // A value of a plain type read the same way (placement, flags, settings).
 template <class T>
-T ReadAs(const nlohmann::json& json, const std::string& pointer, const FieldContext& ctx, std::string_view what) {
+T ReadAs(const nlohmann::json& json, const std::string& pointer, const FieldContext& ctx,
+         std::string_view what) {
     T value{};
     ReadValue(FieldTypeOf<T>(), &value, json, pointer, ctx, what);
     return value;

@@ -19,7 +19,9 @@ namespace {
 // everything that counts lines and columns in the same text.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-size_t TextStart(std::string_view text) { return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; }
+size_t TextStart(std::string_view text) {
+    return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+}
 
 class Scanner {
 public:
@@ -52,13 +54,27 @@ public:
             const char e = Peek();
             Advance();
             switch (e) {
-                case 'n': out.push_back('\n'); break;
-                case 't': out.push_back('\t'); break;
-                case 'r': out.push_back('\r'); break;
-                case 'b': out.push_back('\b'); break;
-                case 'f': out.push_back('\f'); break;
-                case 'u': AppendUnicode(out); break;
-                default: out.push_back(e); break;
+                case 'n':
+                    out.push_back('\n');
+                    break;
+                case 't':
+                    out.push_back('\t');
+                    break;
+                case 'r':
+                    out.push_back('\r');
+                    break;
+                case 'b':
+                    out.push_back('\b');
+                    break;
+                case 'f':
+                    out.push_back('\f');
+                    break;
+                case 'u':
+                    AppendUnicode(out);
+                    break;
+                default:
+                    out.push_back(e);
+                    break;
             }
         }
         Advance();
@@ -175,14 +191,16 @@ struct Frame {
     bool object = false;
     bool expectKey = true;
     size_t index = 0;
-    std::string key;                         // the member being read
-    std::unordered_set<std::string> keys;  // names seen so far: one look-up each, whatever the count
+    std::string key;  // the member being read
+    std::unordered_set<std::string>
+        keys;  // names seen so far: one look-up each, whatever the count
 };
 
 std::string PointerOf(const std::vector<Frame>& frames, const std::string& last) {
     std::string pointer;
     for (size_t i = 0; i + 1 < frames.size(); ++i) {
-        pointer = frames[i].object ? PointerAppend(pointer, frames[i].key) : PointerAppend(pointer, frames[i].index);
+        pointer = frames[i].object ? PointerAppend(pointer, frames[i].key)
+                                   : PointerAppend(pointer, frames[i].index);
     }
     return PointerAppend(pointer, last);
 }

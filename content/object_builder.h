@@ -4,8 +4,8 @@
 #pragma once
 
 #include <map>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,14 +23,15 @@ public:
 
     // A template file's root description. Makes the (empty) template at once so fields
     // can name it before it is built.
-    void AddTemplate(const std::string& file, const nlohmann::json& root, const std::string& pointer);
+    void AddTemplate(const std::string& file, const nlohmann::json& root,
+                     const std::string& pointer);
     // Fills every template added so far.
     void BuildTemplates();
     // A root object of the scene, built asleep: it takes its own active flag in Activate().
     // relativeRoot: whether relative paths inside start at this object (maps) or at the
     // scene root (the scene file).
-    GameObject* BuildSceneRoot(const std::string& file, const nlohmann::json& object, const std::string& pointer,
-                               bool relativeRoot);
+    GameObject* BuildSceneRoot(const std::string& file, const nlohmann::json& object,
+                               const std::string& pointer, bool relativeRoot);
     // Second pass over every component's fields: the ones that hold references.
     void ResolveReferences();
     // Values that load but do not do what they say, once the hierarchy is complete: a
@@ -74,17 +75,18 @@ private:
 
     GameObject* BuildObject(const nlohmann::json& j, const std::string& pointer, Transform* parent,
                             const Scope& scope, GameObject* into);
-    GameObject* BuildInstance(const nlohmann::json& j, const std::string& pointer, Transform* parent,
-                              const Scope& scope, GameObject* into);
+    GameObject* BuildInstance(const nlohmann::json& j, const std::string& pointer,
+                              Transform* parent, const Scope& scope, GameObject* into);
     GameObject* NewObject(const std::string& name, Transform* parent);
     // Placement, flags, components and children: what objects and instances share.
-    void BuildContents(GameObject& object, const nlohmann::json& j, const std::string& pointer, const Scope& scope);
-    void ApplyPlacementAndFlags(GameObject& object, const nlohmann::json& j, const std::string& pointer,
-                                const Scope& scope);
+    void BuildContents(GameObject& object, const nlohmann::json& j, const std::string& pointer,
+                       const Scope& scope);
+    void ApplyPlacementAndFlags(GameObject& object, const nlohmann::json& j,
+                                const std::string& pointer, const Scope& scope);
     void BuildComponents(GameObject& object, const nlohmann::json& list, const std::string& pointer,
                          const Scope& scope);
-    void ApplyOverrides(GameObject& instance, const std::string& templateName, const nlohmann::json& list,
-                        const std::string& pointer, const Scope& scope);
+    void ApplyOverrides(GameObject& instance, const std::string& templateName,
+                        const nlohmann::json& list, const std::string& pointer, const Scope& scope);
     void ReadFields(Component& component, const std::string& type, const nlohmann::json& fields,
                     const std::string& pointer, const Scope& scope);
     void SetActive(GameObject& object, bool active);
@@ -99,8 +101,8 @@ private:
     size_t ExpandedSize(const std::string& templateName, int depth);
     std::string ChainOf(const std::string& templateName) const;
     // Refuses a part of the load that would take the count past maxObjects_.
-    void Reserve(size_t objects, const Expansion& expansion, const std::string& file, const std::string& pointer,
-                 const std::string& subject);
+    void Reserve(size_t objects, const Expansion& expansion, const std::string& file,
+                 const std::string& pointer, const std::string& subject);
 
     World& world_;
     size_t maxObjects_;

@@ -13,7 +13,8 @@ namespace {
 
 const json& Section(const std::string& file, const json& j, const char* name) {
     if (!j.is_object()) {
-        Fail(file, PointerAppend("", name), std::string("\"") + name + "\": expected an object, got " + DescribeJson(j));
+        Fail(file, PointerAppend("", name),
+             std::string("\"") + name + "\": expected an object, got " + DescribeJson(j));
     }
     return j;
 }
@@ -24,9 +25,11 @@ constexpr float kMaxGravity = 1000.0f;  // m/s^2, about a hundred times the Eart
 constexpr int kMaxStepsPerFrame = 64;
 
 // Layers are whole numbers here as everywhere else: 10.00000001 or 1e-50 is no layer.
-void ReadLayerPairs(PhysicsSettings& physics, const json& j, const std::string& pointer, const FieldContext& ctx) {
+void ReadLayerPairs(PhysicsSettings& physics, const json& j, const std::string& pointer,
+                    const FieldContext& ctx) {
     const char* what = "\"ignoreLayerCollisions\" (pairs [a, b] of layers from 0 to 31)";
-    if (!j.is_array()) Fail(ctx.file, pointer, std::string(what) + ": expected an array, got " + DescribeJson(j));
+    if (!j.is_array())
+        Fail(ctx.file, pointer, std::string(what) + ": expected an array, got " + DescribeJson(j));
     for (size_t i = 0; i < j.size(); ++i) {
         const std::string p = PointerAppend(pointer, i);
         const json& pair = j[i];
@@ -38,7 +41,9 @@ void ReadLayerPairs(PhysicsSettings& physics, const json& j, const std::string& 
             const std::string lp = PointerAppend(p, k);
             layers[k] = ReadAs<int>(pair[k], lp, ctx, what);
             if (layers[k] < 0 || layers[k] >= kLayerCount) {
-                Fail(ctx.file, lp, "\"ignoreLayerCollisions\": expected two layers from 0 to 31, got " + DescribeJson(pair[k]));
+                Fail(ctx.file, lp,
+                     "\"ignoreLayerCollisions\": expected two layers from 0 to 31, got " +
+                         DescribeJson(pair[k]));
             }
         }
         physics.IgnoreLayerCollision(layers[0], layers[1]);
@@ -54,8 +59,9 @@ PhysicsSettings ReadPhysics(const json& j, const FieldContext& ctx) {
             physics.gravity = ReadAs<glm::vec3>(*it, p, ctx, "\"gravity\"");
             if (!(glm::length(physics.gravity) <= kMaxGravity)) {
                 Fail(ctx.file, p,
-                     "\"gravity\": expected at most " + std::to_string(static_cast<int>(kMaxGravity)) +
-                         " m/s^2 in all, got " + DescribeJson(*it));
+                     "\"gravity\": expected at most " +
+                         std::to_string(static_cast<int>(kMaxGravity)) + " m/s^2 in all, got " +
+                         DescribeJson(*it));
             }
         } else if (key == "queriesHitTriggers") {
             physics.queriesHitTriggers = ReadAs<bool>(*it, p, ctx, "\"queriesHitTriggers\"");
@@ -63,15 +69,16 @@ PhysicsSettings ReadPhysics(const json& j, const FieldContext& ctx) {
             physics.maxStepsPerFrame = ReadAs<int>(*it, p, ctx, "\"maxStepsPerFrame\"");
             if (physics.maxStepsPerFrame < 1 || physics.maxStepsPerFrame > kMaxStepsPerFrame) {
                 Fail(ctx.file, p,
-                     "\"maxStepsPerFrame\": expected 1 to " + std::to_string(kMaxStepsPerFrame) + ", got " +
-                         DescribeJson(*it));
+                     "\"maxStepsPerFrame\": expected 1 to " + std::to_string(kMaxStepsPerFrame) +
+                         ", got " + DescribeJson(*it));
             }
         } else if (key == "ignoreLayerCollisions") {
             ReadLayerPairs(physics, *it, p, ctx);
         } else {
             Fail(ctx.file, p,
                  "unknown member \"" + key +
-                     "\" of \"physics\" (allowed: gravity, queriesHitTriggers, maxStepsPerFrame, ignoreLayerCollisions)");
+                     "\" of \"physics\" (allowed: gravity, queriesHitTriggers, maxStepsPerFrame, "
+                     "ignoreLayerCollisions)");
         }
     }
     return physics;
@@ -85,15 +92,19 @@ UiSettings ReadUi(const json& j, const FieldContext& ctx) {
         if (key == "referenceSize") {
             ui.referenceSize = ReadAs<glm::vec2>(*it, p, ctx, "\"referenceSize\" (pixels)");
             if (ui.referenceSize.x < 1.0f || ui.referenceSize.y < 1.0f) {
-                Fail(ctx.file, p, "\"referenceSize\": expected a width and height of at least 1 pixel");
+                Fail(ctx.file, p,
+                     "\"referenceSize\": expected a width and height of at least 1 pixel");
             }
         } else if (key == "matchWidthOrHeight") {
             ui.matchWidthOrHeight = ReadAs<float>(*it, p, ctx, "\"matchWidthOrHeight\"");
             if (ui.matchWidthOrHeight < 0.0f || ui.matchWidthOrHeight > 1.0f) {
-                Fail(ctx.file, p, "\"matchWidthOrHeight\": expected a number from 0 (width) to 1 (height)");
+                Fail(ctx.file, p,
+                     "\"matchWidthOrHeight\": expected a number from 0 (width) to 1 (height)");
             }
         } else {
-            Fail(ctx.file, p, "unknown member \"" + key + "\" of \"ui\" (allowed: referenceSize, matchWidthOrHeight)");
+            Fail(ctx.file, p,
+                 "unknown member \"" + key +
+                     "\" of \"ui\" (allowed: referenceSize, matchWidthOrHeight)");
         }
     }
     return ui;
@@ -107,7 +118,8 @@ SceneSettings ReadSceneSettings(World& world, const std::string& file, const jso
     if (auto it = scene.find("physics"); it != scene.end()) {
         settings.physics = ReadPhysics(Section(file, *it, "physics"), ctx);
     }
-    if (auto it = scene.find("ui"); it != scene.end()) settings.ui = ReadUi(Section(file, *it, "ui"), ctx);
+    if (auto it = scene.find("ui"); it != scene.end())
+        settings.ui = ReadUi(Section(file, *it, "ui"), ctx);
     return settings;
 }
 

@@ -46,13 +46,20 @@ public:
 
 json ValueJson(const FieldType& type, void* value) {
     switch (type.kind) {
-        case FieldKind::Bool: return *static_cast<bool*>(value);
-        case FieldKind::Int: return *static_cast<int*>(value);
-        case FieldKind::Float: return FloatJson(*static_cast<float*>(value));
-        case FieldKind::String: return *static_cast<std::string*>(value);
-        case FieldKind::Vec2: return VectorJson<2>(&static_cast<glm::vec2*>(value)->x);
-        case FieldKind::Vec3: return VectorJson<3>(&static_cast<glm::vec3*>(value)->x);
-        case FieldKind::Vec4: return VectorJson<4>(&static_cast<glm::vec4*>(value)->x);
+        case FieldKind::Bool:
+            return *static_cast<bool*>(value);
+        case FieldKind::Int:
+            return *static_cast<int*>(value);
+        case FieldKind::Float:
+            return FloatJson(*static_cast<float*>(value));
+        case FieldKind::String:
+            return *static_cast<std::string*>(value);
+        case FieldKind::Vec2:
+            return VectorJson<2>(&static_cast<glm::vec2*>(value)->x);
+        case FieldKind::Vec3:
+            return VectorJson<3>(&static_cast<glm::vec3*>(value)->x);
+        case FieldKind::Vec4:
+            return VectorJson<4>(&static_cast<glm::vec4*>(value)->x);
         case FieldKind::Quat: {
             const glm::quat q = *static_cast<glm::quat*>(value);
             const float xyzw[4] = {q.x, q.y, q.z, q.w};
@@ -78,7 +85,8 @@ json ValueJson(const FieldType& type, void* value) {
         }
         case FieldKind::List: {
             json out = json::array();
-            for (size_t i = 0, n = type.size(value); i < n; ++i) out.push_back(ValueJson(*type.element, type.at(value, i)));
+            for (size_t i = 0, n = type.size(value); i < n; ++i)
+                out.push_back(ValueJson(*type.element, type.at(value, i)));
             return out;
         }
         case FieldKind::Struct: {
@@ -107,7 +115,8 @@ void DumpObject(World& world, GameObject& object, json& out) {
     }
     entry["components"] = std::move(components);
     out.push_back(std::move(entry));
-    for (Transform* child : object.transform().children()) DumpObject(world, child->gameObject(), out);
+    for (Transform* child : object.transform().children())
+        DumpObject(world, child->gameObject(), out);
 }
 
 }  // namespace
@@ -123,7 +132,9 @@ std::string PathOf(const GameObject& object) {
 json DumpState(World& world) {
     json objects = json::array();
     for (Transform* root : world.roots()) DumpObject(world, root->gameObject(), objects);
-    return json{{"frame", world.frameCount()}, {"time", world.time().time()}, {"objects", std::move(objects)}};
+    return json{{"frame", world.frameCount()},
+                {"time", world.time().time()},
+                {"objects", std::move(objects)}};
 }
 
 std::string DumpStateText(World& world) {

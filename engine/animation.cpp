@@ -26,7 +26,9 @@ constexpr float kTwoPi = glm::two_pi<float>();
 
 }  // namespace
 
-std::span<const EnumName> EnumNamesOf(AnimPose) { return kPoseNames; }
+std::span<const EnumName> EnumNamesOf(AnimPose) {
+    return kPoseNames;
+}
 
 BodyPose EvaluatePose(AnimPose pose, float seconds) {
     BodyPose p;
@@ -151,7 +153,8 @@ AnimPose Animator::pose() const {
 
 void Animator::OnEnable() {
     values_.resize(parameters_.size());
-    for (size_t i = 0; i < parameters_.size(); ++i) values_[i] = parameters_[i].defaultValue ? 1 : 0;
+    for (size_t i = 0; i < parameters_.size(); ++i)
+        values_[i] = parameters_[i].defaultValue ? 1 : 0;
     Enter(states_.empty() ? -1 : 0);
 }
 

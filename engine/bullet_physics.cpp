@@ -525,7 +525,8 @@ void BulletPhysics::Flush() {
 void InstallPhysics(World& world, const PhysicsSettings& settings) {
     auto& physics = world.AddService<Physics>(std::make_unique<BulletPhysics>(world, settings));
     auto* bullet = static_cast<BulletPhysics*>(&physics);
-    world.AddStageHook(FrameStage::Physics, [bullet] { bullet->RunFrame(); }, &physics);
+    world.AddStageHook(
+        FrameStage::Physics, [bullet] { bullet->RunFrame(); }, &physics);
 }
 
 void RegisterPhysicsTypes(ComponentTypes& types) {

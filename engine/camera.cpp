@@ -31,14 +31,18 @@ Camera* Camera::main(World& world) {
     return nullptr;
 }
 
-void Camera::fieldOfView(float degrees) { fieldOfView_ = std::clamp(degrees, 1.0f, 179.0f); }
+void Camera::fieldOfView(float degrees) {
+    fieldOfView_ = std::clamp(degrees, 1.0f, 179.0f);
+}
 
 void Camera::depth(float value) {
     depth_ = value;
     if (isActiveAndEnabled()) Graphics::Of(world()).SortCameras();
 }
 
-glm::ivec2 Camera::pixelSize() const { return Graphics::Of(world()).screenSize(); }
+glm::ivec2 Camera::pixelSize() const {
+    return Graphics::Of(world()).screenSize();
+}
 
 float Camera::aspect() const {
     const glm::ivec2 size = pixelSize();
@@ -73,11 +77,13 @@ Ray Camera::ScreenPointToRay(glm::vec2 screenPoint) const {
 
 glm::mat4 Camera::viewMatrix() const {
     const Transform& node = transform();
-    return glm::mat4_cast(glm::inverse(node.rotation())) * glm::translate(glm::mat4(1.0f), -node.position());
+    return glm::mat4_cast(glm::inverse(node.rotation())) *
+           glm::translate(glm::mat4(1.0f), -node.position());
 }
 
 glm::mat4 Camera::projectionMatrix() const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView_), aspect(), nearClipPlane_, farClipPlane_);
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView_), aspect(), nearClipPlane_,
+                                 farClipPlane_);
 }
 
 void Camera::VisitFields(FieldVisitor& v) {
@@ -88,7 +94,11 @@ void Camera::VisitFields(FieldVisitor& v) {
     v("backgroundColor", backgroundColor_);
 }
 
-void Camera::OnEnable() { Graphics::Of(world()).Enlist(this); }
-void Camera::OnDisable() { Graphics::Of(world()).Delist(this); }
+void Camera::OnEnable() {
+    Graphics::Of(world()).Enlist(this);
+}
+void Camera::OnDisable() {
+    Graphics::Of(world()).Delist(this);
+}
 
 }  // namespace ss

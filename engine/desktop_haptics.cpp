@@ -7,16 +7,26 @@ namespace ss {
 
 std::string_view HapticTypeName(HapticType type) {
     switch (type) {
-        case HapticType::Selection: return "selection";
-        case HapticType::Success: return "success";
-        case HapticType::Warning: return "warning";
-        case HapticType::Failure: return "failure";
-        case HapticType::LightImpact: return "light impact";
-        case HapticType::MediumImpact: return "medium impact";
-        case HapticType::HeavyImpact: return "heavy impact";
-        case HapticType::RigidImpact: return "rigid impact";
-        case HapticType::SoftImpact: return "soft impact";
-        case HapticType::None: return "none";
+        case HapticType::Selection:
+            return "selection";
+        case HapticType::Success:
+            return "success";
+        case HapticType::Warning:
+            return "warning";
+        case HapticType::Failure:
+            return "failure";
+        case HapticType::LightImpact:
+            return "light impact";
+        case HapticType::MediumImpact:
+            return "medium impact";
+        case HapticType::HeavyImpact:
+            return "heavy impact";
+        case HapticType::RigidImpact:
+            return "rigid impact";
+        case HapticType::SoftImpact:
+            return "soft impact";
+        case HapticType::None:
+            return "none";
     }
     return "unknown";
 }

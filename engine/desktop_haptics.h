@@ -28,8 +28,8 @@ public:
     explicit DesktopHaptics(const Log& log) : log_(log) {}
 
     HapticResult PlayTransient(HapticType type) override;
-    HapticResult PlayContinuous(float intensity, float sharpness, float duration, HapticType fallback,
-                                Component* host) override;
+    HapticResult PlayContinuous(float intensity, float sharpness, float duration,
+                                HapticType fallback, Component* host) override;
     HapticResult StopContinuous() override;
 
     const std::deque<HapticRecord>& records() const { return records_; }

@@ -20,7 +20,8 @@ std::string UtcNow() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[40];
@@ -111,8 +112,8 @@ void FileAnalytics::Handle(const Job& job) {
         if (config_.restrictDimension01 &&
             std::find(config_.dimension01.begin(), config_.dimension01.end(), job.value) ==
                 config_.dimension01.end()) {
-            Report(LogLevel::Warning, "Analytics: custom dimension 1 value \"" + job.value + "\" is not listed in " +
-                                          configPath() + "; ignored");
+            Report(LogLevel::Warning, "Analytics: custom dimension 1 value \"" + job.value +
+                                          "\" is not listed in " + configPath() + "; ignored");
             return;
         }
         event["event"] = "custom_dimension_01";
@@ -134,25 +135,30 @@ void FileAnalytics::LoadConfig() {
         if (!root.is_object()) throw std::runtime_error("expected an object at the top");
         for (const auto& [key, value] : root.items()) {
             if (key == "enabled") {
-                if (!value.is_boolean()) throw std::runtime_error("\"enabled\": expected true or false");
+                if (!value.is_boolean())
+                    throw std::runtime_error("\"enabled\": expected true or false");
                 parsed.enabled = value.get<bool>();
             } else if (key == "customDimensions01") {
-                if (!value.is_array()) throw std::runtime_error("\"customDimensions01\": expected a list of texts");
+                if (!value.is_array())
+                    throw std::runtime_error("\"customDimensions01\": expected a list of texts");
                 parsed.restrictDimension01 = true;
                 for (const json& item : value) {
                     if (!item.is_string()) {
-                        throw std::runtime_error("\"customDimensions01\": expected a list of texts");
+                        throw std::runtime_error(
+                            "\"customDimensions01\": expected a list of texts");
                     }
                     parsed.dimension01.push_back(item.get<std::string>());
                 }
             } else if (key == "gameKey" || key == "secretKey") {
                 // Credentials: a settings file may carry them; never logged, never used.
             } else {
-                Report(LogLevel::Warning, "Analytics: " + path + ": unknown setting \"" + key + "\" ignored");
+                Report(LogLevel::Warning,
+                       "Analytics: " + path + ": unknown setting \"" + key + "\" ignored");
             }
         }
     } catch (const std::exception& e) {
-        Report(LogLevel::Error, "Analytics: " + path + ": " + e.what() + "; using the default settings");
+        Report(LogLevel::Error,
+               "Analytics: " + path + ": " + e.what() + "; using the default settings");
         return;
     }
     config_ = std::move(parsed);
@@ -167,7 +173,8 @@ void FileAnalytics::Append(const std::string& line) {
     if (out) return;
     if (unwritableReported_) return;
     unwritableReported_ = true;
-    Report(LogLevel::Error, "Analytics: cannot write " + eventsPath() + "; events of this run are not kept");
+    Report(LogLevel::Error,
+           "Analytics: cannot write " + eventsPath() + "; events of this run are not kept");
 }
 
 void FileAnalytics::Report(LogLevel level, std::string line) {

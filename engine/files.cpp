@@ -14,7 +14,8 @@ bool Files::CreateFolder(std::string_view path, std::string* error) const {
     fs::create_directories(folder, ec);
     if (!ec && fs::is_directory(folder, ec)) return true;
     if (error != nullptr) {
-        *error = std::string(path) + ": " + (ec ? ec.message() : std::string("exists and is not a folder"));
+        *error = std::string(path) + ": " +
+                 (ec ? ec.message() : std::string("exists and is not a folder"));
     }
     return false;
 }

@@ -8,7 +8,8 @@ GameObject::~GameObject() = default;
 
 void GameObject::layer(int value) {
     if (value < 0 || value > 31) {
-        world().log().Error("layer " + std::to_string(value) + " is outside 0..31 on \"" + name_ + "\"");
+        world().log().Error("layer " + std::to_string(value) + " is outside 0..31 on \"" + name_ +
+                            "\"");
         return;
     }
     layer_ = value;
@@ -34,7 +35,9 @@ void Component::enabled(bool value) {
     world().OnComponentEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabledCalled_; }
+bool Component::isActiveAndEnabled() const {
+    return enabledCalled_;
+}
 
 RoutineId Component::StartRoutine(Routine routine) {
     if (!gameObject_->activeInHierarchy()) {
@@ -46,12 +49,24 @@ RoutineId Component::StartRoutine(Routine routine) {
     return w.routines().Start(*this, std::move(routine), w.time().time(), w.time().frameCount());
 }
 
-void Component::StopRoutine(RoutineId id) { world().routines().Stop(id); }
-void Component::StopAllRoutines() { world().routines().StopAllOf(*this); }
+void Component::StopRoutine(RoutineId id) {
+    world().routines().Stop(id);
+}
+void Component::StopAllRoutines() {
+    world().routines().StopAllOf(*this);
+}
 
-Time& Component::time() const { return world().time(); }
-Input& Component::input() const { return world().input(); }
-const Log& Component::log() const { return world().log(); }
-Random& Component::random() const { return world().random(); }
+Time& Component::time() const {
+    return world().time();
+}
+Input& Component::input() const {
+    return world().input();
+}
+const Log& Component::log() const {
+    return world().log();
+}
+Random& Component::random() const {
+    return world().random();
+}
 
 }  // namespace ss

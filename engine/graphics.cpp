@@ -28,8 +28,11 @@ Graphics::Graphics(World& world) : world_(world), materials_(world.log()) {
     trails_.reserve(256);
     texts_.reserve(128);
     const Log& log = world.log();
-    capture_ = [&log](const std::string& path, glm::ivec2) { return CaptureWithoutRenderer(log, path); };
-    world.AddStageHook(FrameStage::EndOfFrame, [this] { EndOfFrame(); }, this);
+    capture_ = [&log](const std::string& path, glm::ivec2) {
+        return CaptureWithoutRenderer(log, path);
+    };
+    world.AddStageHook(
+        FrameStage::EndOfFrame, [this] { EndOfFrame(); }, this);
 }
 
 Graphics& Graphics::Of(World& world) {
@@ -63,7 +66,9 @@ Graphics::CaptureBackEnd Graphics::SetCaptureBackEnd(CaptureBackEnd backEnd) {
     std::swap(capture_, backEnd);
     if (!capture_) {
         const Log& log = world_.log();
-        capture_ = [&log](const std::string& path, glm::ivec2) { return CaptureWithoutRenderer(log, path); };
+        capture_ = [&log](const std::string& path, glm::ivec2) {
+            return CaptureWithoutRenderer(log, path);
+        };
     }
     return backEnd;
 }
@@ -77,7 +82,8 @@ void Graphics::EndOfFrame() {
     capturingDone_.swap(pendingDone_);
     for (size_t i = 0; i < capturing_.size(); ++i) {
         const bool written = capture_(capturing_[i], screenSize_);
-        if (!written) world_.log().Error("screen capture: \"" + capturing_[i] + "\" was not written");
+        if (!written)
+            world_.log().Error("screen capture: \"" + capturing_[i] + "\" was not written");
         if (capturingDone_[i]) capturingDone_[i](written);
     }
     capturing_.clear();
@@ -91,7 +97,9 @@ void Graphics::Enlist(Camera* camera) {
     SortCameras();
 }
 
-void Graphics::Delist(Camera* camera) { std::erase(cameras_, camera); }
+void Graphics::Delist(Camera* camera) {
+    std::erase(cameras_, camera);
+}
 
 void Graphics::SortCameras() {
     // Insertion sort: stable, in place and the list is short.
@@ -114,10 +122,18 @@ void Graphics::Delist(Renderer* r) {
     renderers_[index]->graphicsIndex_ = index;
     renderers_.pop_back();
 }
-void Graphics::Delist(TrailRenderer* t) { std::erase(trails_, t); }
-void Graphics::Delist(WorldText* t) { std::erase(texts_, t); }
+void Graphics::Delist(TrailRenderer* t) {
+    std::erase(trails_, t);
+}
+void Graphics::Delist(WorldText* t) {
+    std::erase(texts_, t);
+}
 
-void WorldText::OnEnable() { Graphics::Of(world()).Enlist(this); }
-void WorldText::OnDisable() { Graphics::Of(world()).Delist(this); }
+void WorldText::OnEnable() {
+    Graphics::Of(world()).Enlist(this);
+}
+void WorldText::OnDisable() {
+    Graphics::Of(world()).Delist(this);
+}
 
 }  // namespace ss

@@ -14,8 +14,14 @@ struct KeyNameEntry {
 };
 
 constexpr std::array<KeyNameEntry, 8> kSpecialKeys{{
-    {Key::Space, "space"}, {Key::Escape, "escape"}, {Key::Enter, "enter"}, {Key::Left, "left"},
-    {Key::Right, "right"}, {Key::Up, "up"}, {Key::Down, "down"}, {Key::F11, "f11"},
+    {Key::Space, "space"},
+    {Key::Escape, "escape"},
+    {Key::Enter, "enter"},
+    {Key::Left, "left"},
+    {Key::Right, "right"},
+    {Key::Up, "up"},
+    {Key::Down, "down"},
+    {Key::F11, "f11"},
 }};
 
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
@@ -43,7 +49,8 @@ std::optional<Key> KeyFromName(std::string_view name) {
 
 std::string_view KeyName(Key key) {
     const int k = static_cast<int>(key);
-    if (key >= Key::A && key <= Key::Z) return kLetters.substr(static_cast<size_t>(k - static_cast<int>(Key::A)), 1);
+    if (key >= Key::A && key <= Key::Z)
+        return kLetters.substr(static_cast<size_t>(k - static_cast<int>(Key::A)), 1);
     if (key >= Key::Num0 && key <= Key::Num9) {
         return kDigits.substr(static_cast<size_t>(k - static_cast<int>(Key::Num0)), 1);
     }

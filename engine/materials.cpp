@@ -19,7 +19,9 @@ MaterialLibrary::Slot* MaterialLibrary::SlotOf(const Material& m) {
     return slot.live && slot.generation == m.generation_ ? &slot : nullptr;
 }
 
-bool Material::IsAlive() const { return MaterialLibrary::SlotOf(*this) != nullptr; }
+bool Material::IsAlive() const {
+    return MaterialLibrary::SlotOf(*this) != nullptr;
+}
 
 const std::string& Material::name() const {
     const auto* slot = MaterialLibrary::SlotOf(*this);
@@ -62,7 +64,9 @@ bool Material::isInstance() const {
     return slot != nullptr && slot->instance;
 }
 
-const void* Material::identity() const { return MaterialLibrary::SlotOf(*this); }
+const void* Material::identity() const {
+    return MaterialLibrary::SlotOf(*this);
+}
 
 bool Material::Resolve(World& world, std::string_view name, Material& out) {
     if (name.empty()) {

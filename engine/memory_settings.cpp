@@ -8,7 +8,9 @@ const SettingValue* MemorySettings::Find(std::string_view key) const {
     return it == values_.end() ? nullptr : &it->second;
 }
 
-bool MemorySettings::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+bool MemorySettings::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
 
 int MemorySettings::GetInt(std::string_view key, int fallback) const {
     const SettingValue* v = Find(key);
@@ -28,7 +30,9 @@ std::string MemorySettings::GetString(std::string_view key, std::string_view fal
     return s != nullptr ? *s : std::string(fallback);
 }
 
-void MemorySettings::Store(std::string_view key, SettingValue value) { Put(key, std::move(value)); }
+void MemorySettings::Store(std::string_view key, SettingValue value) {
+    Put(key, std::move(value));
+}
 
 void MemorySettings::Put(std::string_view key, SettingValue value) {
     auto it = values_.find(key);

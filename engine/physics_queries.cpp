@@ -130,7 +130,8 @@ private:
 
 // The distance from a point to a shape posed in the world, 0 inside it. Exact for the
 // shapes colliders make: no collision margin rounds a box's edges and corners.
-btScalar DistanceTo(const btCollisionShape& shape, const btTransform& pose, const btVector3& point) {
+btScalar DistanceTo(const btCollisionShape& shape, const btTransform& pose,
+                    const btVector3& point) {
     const btVector3 local = pose.invXform(point);
     switch (shape.getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: {
@@ -148,7 +149,8 @@ btScalar DistanceTo(const btCollisionShape& shape, const btTransform& pose, cons
             const auto& capsule = static_cast<const btCapsuleShape&>(shape);
             const int axis = capsule.getUpAxis();
             btVector3 onSegment(0, 0, 0);
-            onSegment[axis] = std::clamp(local[axis], -capsule.getHalfHeight(), capsule.getHalfHeight());
+            onSegment[axis] =
+                std::clamp(local[axis], -capsule.getHalfHeight(), capsule.getHalfHeight());
             return std::max((local - onSegment).length() - capsule.getRadius(), btScalar(0));
         }
         default:
@@ -161,7 +163,12 @@ class SphereOverlap final : public btBroadphaseAabbCallback {
 public:
     SphereOverlap(const btVector3& center, btScalar radius, LayerMask mask, bool triggers,
                   uint32_t stamp, std::vector<Collider*>& out)
-        : center_(center), radius_(radius), mask_(mask), triggers_(triggers), stamp_(stamp), out_(out) {}
+        : center_(center),
+          radius_(radius),
+          mask_(mask),
+          triggers_(triggers),
+          stamp_(stamp),
+          out_(out) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -234,7 +241,8 @@ size_t BulletPhysics::OverlapSphere(glm::vec3 center, float radius, LayerMask ma
     if (!(radius >= 0.0f) || !std::isfinite(radius) || mask == 0) return 0;
     Flush();
     const btVector3 c = ToBt(center);
-    const btVector3 reach(radius + kTouchTolerance, radius + kTouchTolerance, radius + kTouchTolerance);
+    const btVector3 reach(radius + kTouchTolerance, radius + kTouchTolerance,
+                          radius + kTouchTolerance);
     SphereOverlap overlap(c, radius, mask, SeesTriggers(triggers, settings_), ++queryStamp_, out);
     broadphase_->aabbTest(c - reach, c + reach, overlap);
     return out.size();

@@ -12,7 +12,8 @@ float Random::Range(float minInclusive, float maxInclusive) {
     const float t = static_cast<float>(draw) / static_cast<float>(kSteps);
     // The sum can round past the far bound (0.900000036 for [-0.3, 0.9]).
     const float value = minInclusive + (maxInclusive - minInclusive) * t;
-    return std::clamp(value, std::min(minInclusive, maxInclusive), std::max(minInclusive, maxInclusive));
+    return std::clamp(value, std::min(minInclusive, maxInclusive),
+                      std::max(minInclusive, maxInclusive));
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {

@@ -22,7 +22,9 @@ constexpr std::array<EnumName, 7> kPrimitiveNames{{
 
 }  // namespace
 
-std::span<const EnumName> EnumNamesOf(PrimitiveType) { return kPrimitiveNames; }
+std::span<const EnumName> EnumNamesOf(PrimitiveType) {
+    return kPrimitiveNames;
+}
 
 // ---- mesh renderers --------------------------------------------------------------------
 
@@ -55,8 +57,12 @@ void Renderer::Awake() {
     }
 }
 
-void Renderer::OnEnable() { Graphics::Of(world()).Enlist(this); }
-void Renderer::OnDisable() { Graphics::Of(world()).Delist(this); }
+void Renderer::OnEnable() {
+    Graphics::Of(world()).Enlist(this);
+}
+void Renderer::OnDisable() {
+    Graphics::Of(world()).Delist(this);
+}
 
 void Renderer::OnDestroy() {
     if (ownCopies_.empty()) return;
@@ -65,7 +71,9 @@ void Renderer::OnDestroy() {
     ownCopies_.clear();
 }
 
-Animator* SkinnedMeshRenderer::animator() const { return gameObject().GetComponentInParent<Animator>(); }
+Animator* SkinnedMeshRenderer::animator() const {
+    return gameObject().GetComponentInParent<Animator>();
+}
 
 // ---- trails ----------------------------------------------------------------------------
 
@@ -91,7 +99,11 @@ void TrailRenderer::VisitFields(FieldVisitor& v) {
     v("material", material_);
 }
 
-void TrailRenderer::OnEnable() { Graphics::Of(world()).Enlist(this); }
-void TrailRenderer::OnDisable() { Graphics::Of(world()).Delist(this); }
+void TrailRenderer::OnEnable() {
+    Graphics::Of(world()).Enlist(this);
+}
+void TrailRenderer::OnDisable() {
+    Graphics::Of(world()).Delist(this);
+}
 
 }  // namespace ss

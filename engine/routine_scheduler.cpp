@@ -109,7 +109,8 @@ void RoutineScheduler::Run(double now, uint64_t frame) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& entry = entries_[i];
         // A wait of t seconds started at clock c resumes once the clock reaches c + t.
-        if (entry.stopped || frame <= entry.startFrame || now + Time::kClockSlack < entry.resumeAt) {
+        if (entry.stopped || frame <= entry.startFrame ||
+            now + Time::kClockSlack < entry.resumeAt) {
             continue;
         }
         if (!entry.owner) {

@@ -13,9 +13,9 @@
 namespace ss {
 
 struct RuntimeOptions {
-    std::string dataDir;           // empty: the platform's default data folder
-    bool inMemorySettings = false; // tests: nothing touches the disk (settings, analytics)
-    std::string deviceModel;       // empty: $SS_DEVICE_MODEL, else the desktop's own name
+    std::string dataDir;            // empty: the platform's default data folder
+    bool inMemorySettings = false;  // tests: nothing touches the disk (settings, analytics)
+    std::string deviceModel;        // empty: $SS_DEVICE_MODEL, else the desktop's own name
     uint64_t seed = 0x5EED;
     glm::ivec2 screenSize{1080, 1920};
 };

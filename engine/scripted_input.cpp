@@ -42,7 +42,8 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, std::st
         const size_t newline = text.find('\n');
         std::string_view line = text.substr(0, newline);
         text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
-        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
         const auto tokens = Split(line);
         if (tokens.empty()) continue;
 
@@ -80,10 +81,18 @@ void ScriptedInput::Feed(Input& input, double now) {
     while (next_ < events_.size() && events_[next_].time <= now + 1e-9) {
         const Event& e = events_[next_++];
         switch (e.kind) {
-            case Kind::Down: input.QueuePointerDown(e.position); break;
-            case Kind::Move: input.QueuePointerMove(e.position); break;
-            case Kind::Up: input.QueuePointerUp(e.position); break;
-            case Kind::Key: input.QueueKeyDown(e.key); break;
+            case Kind::Down:
+                input.QueuePointerDown(e.position);
+                break;
+            case Kind::Move:
+                input.QueuePointerMove(e.position);
+                break;
+            case Kind::Up:
+                input.QueuePointerUp(e.position);
+                break;
+            case Kind::Key:
+                input.QueueKeyDown(e.key);
+                break;
         }
     }
 }

@@ -45,15 +45,20 @@ Device& InstallDevice(World& world, const std::string& model, const std::string&
     }
     std::string path = dataDir;
     if (path.empty() || path.back() != '/') path += '/';
-    return world.AddService(std::make_unique<Device>(std::move(chosen), std::move(path), screenSize));
+    return world.AddService(
+        std::make_unique<Device>(std::move(chosen), std::move(path), screenSize));
 }
 
-Files& InstallFiles(World& world) { return world.AddService(std::make_unique<Files>()); }
+Files& InstallFiles(World& world) {
+    return world.AddService(std::make_unique<Files>());
+}
 
 Analytics& InstallAnalytics(World& world, const std::string& dataDir, bool inMemory) {
-    if (inMemory) return world.AddService<Analytics>(std::make_unique<RecordingAnalytics>(world.log()));
+    if (inMemory)
+        return world.AddService<Analytics>(std::make_unique<RecordingAnalytics>(world.log()));
     world.AddStageHook(FrameStage::EndOfFrame, [&world] {
-        if (auto* file = dynamic_cast<FileAnalytics*>(world.TryService<Analytics>())) file->DeliverMessages();
+        if (auto* file = dynamic_cast<FileAnalytics*>(world.TryService<Analytics>()))
+            file->DeliverMessages();
     });
     return world.AddService<Analytics>(std::make_unique<FileAnalytics>(dataDir, world.log()));
 }
@@ -65,7 +70,8 @@ Haptics& InstallHaptics(World& world) {
 Audio& InstallAudio(World& world) {
     world.AddStageHook(FrameStage::EndOfFrame, [&world] {
         Audio* audio = world.TryService<Audio>();
-        if (audio != nullptr && !audio->outputAttached()) audio->AdvanceSilently(world.time().unscaledDeltaTime());
+        if (audio != nullptr && !audio->outputAttached())
+            audio->AdvanceSilently(world.time().unscaledDeltaTime());
     });
     return world.AddService(std::make_unique<Audio>());
 }

@@ -8,8 +8,8 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -63,8 +63,8 @@ protected:
         Put(key, value);
         if (upsert_ == nullptr) return;
         // An empty view may carry no pointer, which SQLite would store as NULL, not "".
-        sqlite3_bind_text(upsert_, 1, key.data() != nullptr ? key.data() : "", static_cast<int>(key.size()),
-                          SQLITE_STATIC);
+        sqlite3_bind_text(upsert_, 1, key.data() != nullptr ? key.data() : "",
+                          static_cast<int>(key.size()), SQLITE_STATIC);
         if (const int* i = std::get_if<int>(&value)) {
             sqlite3_bind_int(upsert_, 2, *i);
         } else if (const float* f = std::get_if<float>(&value)) {
@@ -117,7 +117,8 @@ private:
             why = std::strerror(errno);
             return Outcome::Corrupt;
         }
-        int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
         if (rc != SQLITE_OK) return Fail(rc, why);
         sqlite3_extended_result_codes(db_, 1);
         rc = Check(why);
@@ -150,7 +151,8 @@ private:
     // ours into it would damage it, so it counts as a bad file.
     int CheckLayout(bool& hasTable, std::string& why) {
         sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v2(db_, "SELECT type, name FROM sqlite_master", -1, &stmt, nullptr);
+        int rc =
+            sqlite3_prepare_v2(db_, "SELECT type, name FROM sqlite_master", -1, &stmt, nullptr);
         if (rc != SQLITE_OK) return rc;
         std::string foreign;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -179,11 +181,13 @@ private:
 
     bool HasOurColumns() {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, "PRAGMA table_info(settings)", -1, &stmt, nullptr) != SQLITE_OK) return false;
+        if (sqlite3_prepare_v2(db_, "PRAGMA table_info(settings)", -1, &stmt, nullptr) != SQLITE_OK)
+            return false;
         std::string columns;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-            columns += std::string(name != nullptr ? name : "") + ":" + std::to_string(sqlite3_column_int(stmt, 5)) + ";";
+            columns += std::string(name != nullptr ? name : "") + ":" +
+                       std::to_string(sqlite3_column_int(stmt, 5)) + ";";
         }
         sqlite3_finalize(stmt);
         return columns == "key:1;value:0;";
@@ -240,7 +244,8 @@ private:
             }
             case SQLITE_FLOAT: {
                 const double v = sqlite3_column_double(stmt, 1);
-                if (std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())) {
+                if (std::isfinite(v) &&
+                    std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())) {
                     return static_cast<float>(v);
                 }
                 return UnreadableValue{};
@@ -249,7 +254,8 @@ private:
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
                 return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
             }
-            default: return UnreadableValue{};
+            default:
+                return UnreadableValue{};
         }
     }
 
@@ -261,16 +267,17 @@ private:
         std::error_code ec;
         fs::rename(path_, aside, ec);
         if (ec) {
-            ReportUnwritable("it is unreadable (" + why + ") and could not be moved aside to " + aside +
-                             ": " + ec.message());
+            ReportUnwritable("it is unreadable (" + why + ") and could not be moved aside to " +
+                             aside + ": " + ec.message());
             return false;
         }
         for (const char* suffix : {"-wal", "-shm"}) {
             std::error_code ignored;
-            if (fs::exists(path_ + suffix, ignored)) fs::rename(path_ + suffix, aside + suffix, ignored);
+            if (fs::exists(path_ + suffix, ignored))
+                fs::rename(path_ + suffix, aside + suffix, ignored);
         }
-        log_.Error("Stored settings " + path_ + " could not be read (" + why + "); moved it to " + aside +
-                   " and started with empty settings");
+        log_.Error("Stored settings " + path_ + " could not be read (" + why + "); moved it to " +
+                   aside + " and started with empty settings");
         return true;
     }
 

@@ -88,7 +88,9 @@ void Transform::localScale(glm::vec3 s) {
     MarkDirty();
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorldMatrix()[3]);
+}
 
 void Transform::position(glm::vec3 p) {
     localPosition(parent_ != nullptr ? parent_->InverseTransformPoint(p) : p);
@@ -154,7 +156,8 @@ void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
     if (glm::dot(offset, offset) < 1e-12f) return;
     const glm::vec3 f = glm::normalize(offset);
     glm::vec3 r = glm::cross(worldUp, f);
-    if (glm::dot(r, r) < 1e-12f) r = glm::cross(glm::vec3(0, 0, -1), f);  // looking straight up/down
+    if (glm::dot(r, r) < 1e-12f)
+        r = glm::cross(glm::vec3(0, 0, -1), f);  // looking straight up/down
     r = glm::normalize(r);
     const glm::vec3 u = glm::cross(f, r);
     rotation(glm::quat_cast(glm::mat3(r, u, f)));
@@ -191,8 +194,9 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (keepWorld) {
         // The local part that, under the new parent, gives back the same world axes.
         const glm::mat3 local =
-            parent_ != nullptr ? glm::inverse(glm::mat3(parent_->localToWorldMatrix())) * worldLinear
-                               : worldLinear;
+            parent_ != nullptr
+                ? glm::inverse(glm::mat3(parent_->localToWorldMatrix())) * worldLinear
+                : worldLinear;
         rotation(worldRot);
         localScale_ = ScaleAlong(localRotation_, local);
         position(worldPos);
@@ -220,8 +224,10 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 size_t Transform::GetSiblingIndex() const {
-    const auto& siblings = parent_ != nullptr ? parent_->children_ : owner_->world().RootList(*this);
-    return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    const auto& siblings =
+        parent_ != nullptr ? parent_->children_ : owner_->world().RootList(*this);
+    return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), this) -
+                               siblings.begin());
 }
 
 void Transform::SetSiblingIndex(size_t index) {

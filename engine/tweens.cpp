@@ -38,8 +38,12 @@ namespace {
 
 enum class Kind : unsigned char { Move, LocalMove, LocalAxis, Scale, Rotate, Punch, Color, Value };
 
-glm::quat ToQuat(const glm::vec4& v) { return {v.w, v.x, v.y, v.z}; }
-glm::vec4 FromQuat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::quat ToQuat(const glm::vec4& v) {
+    return {v.w, v.x, v.y, v.z};
+}
+glm::vec4 FromQuat(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 
 // Great-circle interpolation the short way round; t outside [0, 1] (an overshooting ease)
 // carries on along the same circle.
@@ -140,10 +144,12 @@ struct Tweens::Impl {
                 t.node->localScale(v);
                 break;
             case Kind::Rotate:
-                t.node->localRotation(end ? ToQuat(t.to) : SlerpShortest(ToQuat(t.from), ToQuat(t.to), p));
+                t.node->localRotation(end ? ToQuat(t.to)
+                                          : SlerpShortest(ToQuat(t.from), ToQuat(t.to), p));
                 break;
             case Kind::Punch:
-                t.node->localScale(end ? from : from + to * PunchFactor(p, t.halfSwings, t.elasticity));
+                t.node->localScale(end ? from
+                                       : from + to * PunchFactor(p, t.halfSwings, t.elasticity));
                 break;
             case Kind::Color:
                 t.colorSetter(end ? t.to : t.from + (t.to - t.from) * p);
@@ -156,7 +162,9 @@ struct Tweens::Impl {
 
     // Punch progress runs on raw time so the swings keep their rhythm; the ease shapes the
     // value of every other kind.
-    static float Progress(const Tween& t, float raw) { return t.kind == Kind::Punch ? raw : EaseValue(t.ease, raw); }
+    static float Progress(const Tween& t, float raw) {
+        return t.kind == Kind::Punch ? raw : EaseValue(t.ease, raw);
+    }
 
     void Start(Tween&& proto, float duration, TweenSettings&& settings) {
         proto.ease = settings.ease;
@@ -285,13 +293,13 @@ Tweens::Tweens(World& world) : impl_(std::make_unique<Impl>(world)) {}
 Tweens::~Tweens() = default;
 
 void Tweens::Move(Transform& node, glm::vec3 worldTo, float duration, TweenSettings settings) {
-    impl_->StartNode(Kind::Move, node, glm::vec4(node.position(), 0.0f), glm::vec4(worldTo, 0.0f), duration,
-                     std::move(settings));
+    impl_->StartNode(Kind::Move, node, glm::vec4(node.position(), 0.0f), glm::vec4(worldTo, 0.0f),
+                     duration, std::move(settings));
 }
 
 void Tweens::LocalMove(Transform& node, glm::vec3 to, float duration, TweenSettings settings) {
-    impl_->StartNode(Kind::LocalMove, node, glm::vec4(node.localPosition(), 0.0f), glm::vec4(to, 0.0f),
-                     duration, std::move(settings));
+    impl_->StartNode(Kind::LocalMove, node, glm::vec4(node.localPosition(), 0.0f),
+                     glm::vec4(to, 0.0f), duration, std::move(settings));
 }
 
 void Tweens::LocalMoveX(Transform& node, float to, float duration, TweenSettings settings) {
@@ -305,13 +313,14 @@ void Tweens::LocalMoveZ(Transform& node, float to, float duration, TweenSettings
 }
 
 void Tweens::Scale(Transform& node, glm::vec3 to, float duration, TweenSettings settings) {
-    impl_->StartNode(Kind::Scale, node, glm::vec4(node.localScale(), 0.0f), glm::vec4(to, 0.0f), duration,
-                     std::move(settings));
+    impl_->StartNode(Kind::Scale, node, glm::vec4(node.localScale(), 0.0f), glm::vec4(to, 0.0f),
+                     duration, std::move(settings));
 }
 
-void Tweens::LocalRotate(Transform& node, glm::vec3 eulerTo, float duration, TweenSettings settings) {
-    impl_->StartNode(Kind::Rotate, node, FromQuat(node.localRotation()), FromQuat(QuatFromEuler(eulerTo)),
-                     duration, std::move(settings));
+void Tweens::LocalRotate(Transform& node, glm::vec3 eulerTo, float duration,
+                         TweenSettings settings) {
+    impl_->StartNode(Kind::Rotate, node, FromQuat(node.localRotation()),
+                     FromQuat(QuatFromEuler(eulerTo)), duration, std::move(settings));
 }
 
 void Tweens::PunchScale(Transform& node, glm::vec3 punch, float duration, int vibrato,
@@ -320,7 +329,8 @@ void Tweens::PunchScale(Transform& node, glm::vec3 punch, float duration, int vi
     t.from = glm::vec4(node.localScale(), 0.0f);
     t.to = glm::vec4(punch, 0.0f);
     // Out and back at the least; more swings as the vibrato and the duration allow.
-    const float swings = std::round(static_cast<float>(std::max(vibrato, 0)) * std::max(duration, 0.0f));
+    const float swings =
+        std::round(static_cast<float>(std::max(vibrato, 0)) * std::max(duration, 0.0f));
     t.halfSwings = std::max(2, static_cast<int>(swings));
     t.elasticity = std::clamp(elasticity, 0.0f, 1.0f);
     impl_->Start(std::move(t), duration, std::move(settings));
@@ -344,8 +354,9 @@ void Tweens::Color(Material material, glm::vec4 to, float duration, TweenSetting
     TweenTarget target;
     target.key = material.identity();
     target.alive = [material] { return material.IsAlive(); };
-    Color(std::move(target), material.color(), to, duration,
-          [material](const glm::vec4& c) mutable { material.color(c); }, std::move(settings));
+    Color(
+        std::move(target), material.color(), to, duration,
+        [material](const glm::vec4& c) mutable { material.color(c); }, std::move(settings));
 }
 
 void Tweens::Fade(Material material, float alpha, float duration, TweenSettings settings) {
@@ -353,8 +364,9 @@ void Tweens::Fade(Material material, float alpha, float duration, TweenSettings 
     target.key = material.identity();
     target.alive = [material] { return material.IsAlive(); };
     const glm::vec4 from = material.color();
-    Color(std::move(target), from, glm::vec4(from.x, from.y, from.z, alpha), duration,
-          [material](const glm::vec4& c) mutable { material.alpha(c.w); }, std::move(settings));
+    Color(
+        std::move(target), from, glm::vec4(from.x, from.y, from.z, alpha), duration,
+        [material](const glm::vec4& c) mutable { material.alpha(c.w); }, std::move(settings));
 }
 
 void Tweens::Color(Graphic& graphic, glm::vec4 to, float duration, TweenSettings settings) {
@@ -362,8 +374,9 @@ void Tweens::Color(Graphic& graphic, glm::vec4 to, float duration, TweenSettings
     target.key = &graphic;
     target.owner = &graphic;
     Graphic* g = &graphic;
-    Color(std::move(target), graphic.color(), to, duration, [g](const glm::vec4& c) { g->color(c); },
-          std::move(settings));
+    Color(
+        std::move(target), graphic.color(), to, duration, [g](const glm::vec4& c) { g->color(c); },
+        std::move(settings));
 }
 
 void Tweens::Fade(Graphic& graphic, float alpha, float duration, TweenSettings settings) {
@@ -372,13 +385,14 @@ void Tweens::Fade(Graphic& graphic, float alpha, float duration, TweenSettings s
     target.owner = &graphic;
     Graphic* g = &graphic;
     const glm::vec4 from = graphic.color();
-    Color(std::move(target), from, glm::vec4(from.x, from.y, from.z, alpha), duration,
-          [g](const glm::vec4& c) {
-              glm::vec4 colour = g->color();
-              colour.w = c.w;
-              g->color(colour);
-          },
-          std::move(settings));
+    Color(
+        std::move(target), from, glm::vec4(from.x, from.y, from.z, alpha), duration,
+        [g](const glm::vec4& c) {
+            glm::vec4 colour = g->color();
+            colour.w = c.w;
+            g->color(colour);
+        },
+        std::move(settings));
 }
 
 void Tweens::Value(const Object* owner, float from, float to, float duration, FloatSetter setter,
@@ -394,10 +408,20 @@ void Tweens::Value(const Object* owner, float from, float to, float duration, Fl
     impl_->Start(std::move(t), duration, std::move(settings));
 }
 
-int Tweens::Kill(const Transform& node) { return impl_->Kill(&node); }
-int Tweens::Kill(const void* key) { return key == nullptr ? 0 : impl_->Kill(key); }
-int Tweens::runningCount() const { return impl_->liveCount; }
-void Tweens::Reserve(size_t count) { impl_->Reserve(count); }
-void Tweens::Advance() { impl_->Advance(); }
+int Tweens::Kill(const Transform& node) {
+    return impl_->Kill(&node);
+}
+int Tweens::Kill(const void* key) {
+    return key == nullptr ? 0 : impl_->Kill(key);
+}
+int Tweens::runningCount() const {
+    return impl_->liveCount;
+}
+void Tweens::Reserve(size_t count) {
+    impl_->Reserve(count);
+}
+void Tweens::Advance() {
+    impl_->Advance();
+}
 
 }  // namespace ss

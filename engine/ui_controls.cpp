@@ -25,7 +25,9 @@ constexpr std::array<EnumName, 9> kTextAnchorNames{{
 
 }  // namespace
 
-std::span<const EnumName> EnumNamesOf(TextAnchor) { return kTextAnchorNames; }
+std::span<const EnumName> EnumNamesOf(TextAnchor) {
+    return kTextAnchorNames;
+}
 
 // ---- graphics --------------------------------------------------------------------------
 
@@ -40,7 +42,9 @@ void Graphic::Awake() {
     UiSystem::ShapeChanged(*this);
 }
 
-void Graphic::OnDestroy() { UiSystem::ShapeChanged(*this); }
+void Graphic::OnDestroy() {
+    UiSystem::ShapeChanged(*this);
+}
 
 void Graphic::VisitFields(FieldVisitor& v) {
     v("color", color_);
@@ -61,9 +65,13 @@ void Text::VisitFields(FieldVisitor& v) {
 
 // ---- selectables -----------------------------------------------------------------------
 
-void Selectable::Awake() { UiSystem::ShapeChanged(*this); }
+void Selectable::Awake() {
+    UiSystem::ShapeChanged(*this);
+}
 
-void Selectable::OnDestroy() { UiSystem::ShapeChanged(*this); }
+void Selectable::OnDestroy() {
+    UiSystem::ShapeChanged(*this);
+}
 
 Graphic* Selectable::targetGraphic() const {
     if (Graphic* own = targetGraphic_.Get()) return own;
@@ -89,7 +97,8 @@ void Button::Click() {
     if (!interactable() || !isActiveAndEnabled()) return;
     UiSystem& ui = UiSystem::Of(world());
     // Index loop: a handler may add bindings.
-    for (size_t i = 0; i < onClickCalls_.size(); ++i) ui.Invoke(onClickCalls_[i], 0.0f, gameObject());
+    for (size_t i = 0; i < onClickCalls_.size(); ++i)
+        ui.Invoke(onClickCalls_[i], 0.0f, gameObject());
     onClick.Raise();
 }
 
@@ -124,8 +133,12 @@ void Slider::Set(float v, bool notify) {
     onValueChanged.Raise(value_);
 }
 
-void Slider::value(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::value(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 void Slider::minValue(float v) {
     minValue_ = v;
@@ -195,8 +208,12 @@ void Slider::Awake() {
     UpdateVisuals();
 }
 
-void Slider::PointerDown(glm::vec2 screenPoint) { DragTo(screenPoint); }
-void Slider::PointerHeld(glm::vec2 screenPoint) { DragTo(screenPoint); }
+void Slider::PointerDown(glm::vec2 screenPoint) {
+    DragTo(screenPoint);
+}
+void Slider::PointerHeld(glm::vec2 screenPoint) {
+    DragTo(screenPoint);
+}
 
 void Slider::VisitFields(FieldVisitor& v) {
     Selectable::VisitFields(v);

@@ -33,7 +33,7 @@ private:
         const Transform* node;
         const Canvas* canvas;       // on the node; null when none
         const Selectable* control;  // on the node; it tints its target graphic
-        uint32_t end;  // one past the node's part
+        uint32_t end;               // one past the node's part
         uint32_t firstGraphic;
         uint32_t graphicCount;
         bool asleep;  // inactive when taken: nothing below it is known

@@ -31,11 +31,15 @@ void LayoutChildren(const Transform& node) {
     }
 }
 
-bool SameVec(glm::vec3 a, glm::vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool SameVec(glm::vec3 a, glm::vec3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 }  // namespace
 
-std::span<const EnumName> EnumNamesOf(CanvasRenderMode) { return kRenderModeNames; }
+std::span<const EnumName> EnumNamesOf(CanvasRenderMode) {
+    return kRenderModeNames;
+}
 
 // ---- layout nodes ----------------------------------------------------------------------
 
@@ -61,14 +65,18 @@ RectTransform::Rect RectTransform::rect() const {
     return r;
 }
 
-void RectTransform::OnAttach() { applied_ = glm::vec2(transform().localPosition()); }
+void RectTransform::OnAttach() {
+    applied_ = glm::vec2(transform().localPosition());
+}
 
 void RectTransform::Awake() {
     UiSystem::ShapeChanged(*this);
     ApplyLayout();
 }
 
-void RectTransform::OnDestroy() { UiSystem::ShapeChanged(*this); }
+void RectTransform::OnDestroy() {
+    UiSystem::ShapeChanged(*this);
+}
 
 void RectTransform::Sync() const {
     if (driven_) return;
@@ -144,7 +152,9 @@ void RectTransform::GetWorldCorners(glm::vec3 (&corners)[4]) const {
     corners[3] = node.TransformPoint({hi.x, lo.y, 0.0f});
 }
 
-Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return gameObject().GetComponentInParent<Canvas>();
+}
 
 void RectTransform::VisitFields(FieldVisitor& v) {
     v("anchorMin", anchorMin_);
@@ -187,7 +197,9 @@ Canvas* Canvas::sortingCanvas() const {
     return found;
 }
 
-int Canvas::sortingOrder() const { return sortingCanvas()->sortingOrder_; }
+int Canvas::sortingOrder() const {
+    return sortingCanvas()->sortingOrder_;
+}
 
 float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
@@ -239,7 +251,8 @@ void Canvas::ApplyLayout() {
         const Transform& eye = camera->transform();
         position = eye.position() + eye.forward() * planeDistance_;
         rotation = eye.rotation();
-        const float viewHeight = 2.0f * planeDistance_ * std::tan(glm::radians(camera->fieldOfView()) * 0.5f);
+        const float viewHeight =
+            2.0f * planeDistance_ * std::tan(glm::radians(camera->fieldOfView()) * 0.5f);
         unit = viewHeight / rect->sizeDelta_.y;
     }
 
@@ -260,7 +273,9 @@ void Canvas::Awake() {
     ApplyLayout();
 }
 
-void Canvas::OnDestroy() { UiSystem::ShapeChanged(*this); }
+void Canvas::OnDestroy() {
+    UiSystem::ShapeChanged(*this);
+}
 
 void Canvas::OnEnable() {
     UiSystem::Of(world()).Enlist(this);
@@ -268,7 +283,9 @@ void Canvas::OnEnable() {
     LayoutChildren(transform());
 }
 
-void Canvas::OnDisable() { UiSystem::Of(world()).Delist(this); }
+void Canvas::OnDisable() {
+    UiSystem::Of(world()).Delist(this);
+}
 
 void Canvas::VisitFields(FieldVisitor& v) {
     v("renderMode", renderMode_);

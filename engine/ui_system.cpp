@@ -14,10 +14,13 @@ namespace {
 
 bool OverTheScreen(const Canvas& root) {
     return root.renderMode() == CanvasRenderMode::ScreenSpaceOverlay ||
-           (root.renderMode() == CanvasRenderMode::ScreenSpaceCamera && root.worldCamera() == nullptr);
+           (root.renderMode() == CanvasRenderMode::ScreenSpaceCamera &&
+            root.worldCamera() == nullptr);
 }
 
-float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 // Whether every canvas at or above a sorting canvas is enabled (a disabled canvas hides
 // its part, nested sorting canvases included).
@@ -66,10 +69,13 @@ UiSystem::UiSystem(World& world) : world_(world), shape_(std::make_unique<UiDraw
     paths_.reserve(256);
     scratchDraw_.reserve(512);
     scratchHits_.reserve(64);
-    world.AddStageHook(FrameStage::Input, [this] {
-        Layout();
-        HandlePointer();
-    }, this);
+    world.AddStageHook(
+        FrameStage::Input,
+        [this] {
+            Layout();
+            HandlePointer();
+        },
+        this);
 }
 
 UiSystem& UiSystem::Of(World& world) {
@@ -89,7 +95,9 @@ void UiSystem::Delist(Canvas* canvas) {
     ShapeChanged();
 }
 
-void UiSystem::ShapeChanged() { shape_->MarkStale(); }
+void UiSystem::ShapeChanged() {
+    shape_->MarkStale();
+}
 
 void UiSystem::ShapeChanged(const Component& component) {
     if (UiSystem* ui = component.world().TryService<UiSystem>()) ui->ShapeChanged();
@@ -114,16 +122,17 @@ void UiSystem::SortingCanvasesInDrawOrder() {
         const auto begin = static_cast<uint32_t>(paths_.size());
         AppendPath(canvas->transform());
         const Canvas* root = canvas->rootCanvas();
-        ordered_.push_back(SortingEntry{canvas, root, OverTheScreen(*root), canvas->sortingOrder(), begin,
-                                        static_cast<uint32_t>(paths_.size())});
+        ordered_.push_back(SortingEntry{canvas, root, OverTheScreen(*root), canvas->sortingOrder(),
+                                        begin, static_cast<uint32_t>(paths_.size())});
     }
     // The 3D group, then the over-the-screen group, each by ascending sorting order, then
     // in hierarchy order: a canvas comes before those below it and after earlier siblings.
     auto before = [this](const SortingEntry& a, const SortingEntry& b) {
         if (a.overTheScreen != b.overTheScreen) return !a.overTheScreen;
         if (a.order != b.order) return a.order < b.order;
-        return std::lexicographical_compare(paths_.begin() + a.pathBegin, paths_.begin() + a.pathEnd,
-                                            paths_.begin() + b.pathBegin, paths_.begin() + b.pathEnd);
+        return std::lexicographical_compare(
+            paths_.begin() + a.pathBegin, paths_.begin() + a.pathEnd, paths_.begin() + b.pathBegin,
+            paths_.begin() + b.pathEnd);
     };
     std::sort(ordered_.begin(), ordered_.end(), before);
 }
@@ -157,7 +166,8 @@ void UiSystem::RaycastAll(glm::vec2 screenPoint, std::vector<UiHit>& out) {
     for (auto it = scratchDraw_.rbegin(); it != scratchDraw_.rend(); ++it) {
         if (!it->graphic->raycastTarget()) continue;
         glm::vec2 screen[4];
-        if (!ScreenCorners(it->corners, *it->canvas, screen) || !QuadContains(screen, screenPoint)) continue;
+        if (!ScreenCorners(it->corners, *it->canvas, screen) || !QuadContains(screen, screenPoint))
+            continue;
         auto* graphic = const_cast<Graphic*>(it->graphic);
         auto* sorting = const_cast<Canvas*>(it->sorting);
         out.push_back(UiHit{graphic, &graphic->gameObject(), sorting, sorting->sortingOrder()});
@@ -213,18 +223,22 @@ void UiSystem::AddAction(std::string name, Action action) {
     actions_.insert_or_assign(std::move(name), std::move(action));
 }
 
-bool UiSystem::HasAction(std::string_view name) const { return actions_.find(name) != actions_.end(); }
+bool UiSystem::HasAction(std::string_view name) const {
+    return actions_.find(name) != actions_.end();
+}
 
 void UiSystem::Invoke(const UiCall& call, float value, const GameObject& source) {
     const Log& log = world_.log();
     GameObject* target = call.target.Get();
     if (target == nullptr) {
-        log.Error("UI binding on \"" + source.name() + "\": the target of \"" + call.action + "\" is missing");
+        log.Error("UI binding on \"" + source.name() + "\": the target of \"" + call.action +
+                  "\" is missing");
         return;
     }
     auto it = actions_.find(call.action);
     if (it == actions_.end()) {
-        log.Error("UI binding on \"" + source.name() + "\": no action named \"" + call.action + "\"");
+        log.Error("UI binding on \"" + source.name() + "\": no action named \"" + call.action +
+                  "\"");
         return;
     }
     if (!it->second(*target, value)) {

@@ -229,8 +229,8 @@ void World::OnActiveChanged(GameObject& object) {
 }
 
 void World::RefreshActive(GameObject& object, bool parentActive) {
-    const bool active = !object.isTemplate_ && !object.destroyQueued_ && object.activeSelf_ &&
-                        parentActive;
+    const bool active =
+        !object.isTemplate_ && !object.destroyQueued_ && object.activeSelf_ && parentActive;
     if (active == object.activeInHierarchy_) return;
     object.activeInHierarchy_ = active;
     if (!active) routines_->StopAllOfObject(object);
@@ -299,7 +299,8 @@ private:
 // Copies designer fields from a list collected on an instance of the same type.
 class FieldCopier final : public FieldVisitor {
 public:
-    explicit FieldCopier(const std::vector<std::pair<const FieldType*, void*>>& from) : from_(from) {}
+    explicit FieldCopier(const std::vector<std::pair<const FieldType*, void*>>& from)
+        : from_(from) {}
     void Visit(const FieldInfo& field, void* value) override {
         if (field.state) return;
         SS_ASSERT(next_ < from_.size() && from_[next_].first == &field.type,
@@ -371,8 +372,8 @@ GameObject* World::CloneHierarchy(const GameObject& original, Transform* parent,
         const ComponentTypes::Entry* type = types_.Find(sourceType);
         if (type == nullptr) {
             log_.Error(std::string("Instantiate: a component of an unregistered type (") +
-                       sourceType.name() + ") was left out of the copy of \"" +
-                       original.name_ + "\"");
+                       sourceType.name() + ") was left out of the copy of \"" + original.name_ +
+                       "\"");
             continue;
         }
         std::unique_ptr<Component> component = type->create();
@@ -389,13 +390,15 @@ GameObject* World::CloneHierarchy(const GameObject& original, Transform* parent,
     return copy;
 }
 
-void World::RemapReferences(GameObject& clone, const std::unordered_map<const Object*, Object*>& map) {
+void World::RemapReferences(GameObject& clone,
+                            const std::unordered_map<const Object*, Object*>& map) {
     ReferenceRemapper remapper(map);
     for (auto& component : clone.components_) component->VisitFields(remapper);
     for (Transform* child : clone.transform_.children_) RemapReferences(child->gameObject(), map);
 }
 
-GameObject* World::CopyOf(const GameObject& original, Transform* parent, const Placement* placement) {
+GameObject* World::CopyOf(const GameObject& original, Transform* parent,
+                          const Placement* placement) {
     if (parent != nullptr && parent->gameObject().isTemplate()) {
         log_.Error("Instantiate: a copy cannot be placed inside a template");
         return nullptr;
@@ -403,7 +406,8 @@ GameObject* World::CopyOf(const GameObject& original, Transform* parent, const P
     std::unordered_map<const Object*, Object*> map;
     GameObject* copy = CloneHierarchy(original, parent, map);
     RemapReferences(*copy, map);
-    if (placement != nullptr) copy->transform_.SetPositionAndRotation(placement->position, placement->rotation);
+    if (placement != nullptr)
+        copy->transform_.SetPositionAndRotation(placement->position, placement->rotation);
     OnActiveChanged(*copy);
     return copy;
 }
@@ -448,7 +452,8 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 
 void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
     for (const auto& object : objects_) {
-        if (object && object->activeInHierarchy_ && object->tag_ == tag) out.push_back(object.get());
+        if (object && object->activeInHierarchy_ && object->tag_ == tag)
+            out.push_back(object.get());
     }
 }
 
@@ -542,7 +547,8 @@ void World::DestroyComponentNow(Component& c) {
     }
     if (c.awoken_) c.OnDestroy();
     routines_->StopAllOf(c);
-    std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, static_cast<Component*>(nullptr));
+    std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c,
+                 static_cast<Component*>(nullptr));
     components_[c.worldIndex_] = nullptr;
     ++deadComponents_;
     slots_.Free(c.id());

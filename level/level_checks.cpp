@@ -45,7 +45,8 @@ MapProblem CheckMaps(const LevelManager& manager) {
     const GameObject* self = &manager.gameObject();
     if (manager.maps.size() < 2) {
         return {owner + "\"maps\" lists " + std::to_string(manager.maps.size()) +
-                    " level map(s); at least two are needed, because levels cycle through every map but the last",
+                    " level map(s); at least two are needed, because levels cycle through every "
+                    "map but the last",
                 self};
     }
     for (size_t k = 0; k < manager.maps.size(); ++k) {
@@ -54,7 +55,8 @@ MapProblem CheckMaps(const LevelManager& manager) {
         if (map == nullptr) return {entry + " is not set", self};
         for (size_t j = 0; j < k; ++j) {
             if (manager.maps[j].Get() == map) {
-                return {entry + " (\"" + map->name() + "\") is listed before as \"maps\"[" + std::to_string(j) +
+                return {entry + " (\"" + map->name() + "\") is listed before as \"maps\"[" +
+                            std::to_string(j) +
                             "]; showing one would hide the other, so each map is listed once",
                         self};
             }
@@ -63,8 +65,10 @@ MapProblem CheckMaps(const LevelManager& manager) {
             const GameObject* inactive = nullptr;
             if (FindTagged(map->transform(), map->transform(), tag, inactive) != nullptr) continue;
             if (inactive != nullptr) {
-                return {entry + " (\"" + map->name() + "\"): \"" + PathOf(inactive->transform()) + "\", tagged \"" + tag +
-                            "\", is inactive while its map is shown, and the level flow finds only active ones",
+                return {entry + " (\"" + map->name() + "\"): \"" + PathOf(inactive->transform()) +
+                            "\", tagged \"" + tag +
+                            "\", is inactive while its map is shown, and the level flow finds only "
+                            "active ones",
                         inactive};
             }
             return {entry + " (\"" + map->name() + "\") has no object tagged \"" + tag + "\"", map};

@@ -34,7 +34,8 @@ void SetActive(const Ref<GameObject>& object, bool active) {
 SolidersParent* CarrierOf(const World& world) {
     SolidersManager* squad = SolidersManager::instance(world);
     SolidersParent* carrier = squad != nullptr ? squad->solidersParent.Get() : nullptr;
-    if (carrier == nullptr) world.log().Error("LevelManager: the scene has no SolidersManager with a solidersParent");
+    if (carrier == nullptr)
+        world.log().Error("LevelManager: the scene has no SolidersManager with a solidersParent");
     return carrier;
 }
 
@@ -55,7 +56,9 @@ void LevelManager::VisitFields(FieldVisitor& v) {
 
 // ---- start-up --------------------------------------------------------------------------
 
-void LevelManager::Awake() { RegisterInstance(*this); }
+void LevelManager::Awake() {
+    RegisterInstance(*this);
+}
 
 void LevelManager::OnDestroy() {
     if (instance(world()) != this) return;
@@ -69,7 +72,8 @@ void LevelManager::Start() {
     if (SolidersManager* squad = SolidersManager::instance(world())) {
         squad->onAllSoliderDead.Subscribe(this, &LevelManager::GameFail);
     } else {
-        log().Error("LevelManager: the scene has no SolidersManager; a lost level will not stop the run");
+        log().Error(
+            "LevelManager: the scene has no SolidersManager; a lost level will not stop the run");
     }
 }
 
@@ -86,7 +90,8 @@ void LevelManager::SetLevelData() {
     level = ReadOrSeedInt(world().Service<Settings>(), LevelKey, 0);
     const int mapIndex = MapIndexOf(level, static_cast<int>(maps.size()));
     if (mapIndex < 0) {
-        log().Error("LevelManager on \"" + gameObject().name() + "\": " + std::to_string(maps.size()) +
+        log().Error("LevelManager on \"" + gameObject().name() +
+                    "\": " + std::to_string(maps.size()) +
                     " level maps; at least two are needed (levels cycle through all but the last)");
         return;
     }
@@ -127,12 +132,17 @@ void LevelManager::FindWinCamera() {
 void LevelManager::FindEndPoint() {
     GameObject* found = world().FindWithTag(kEndPointTag);
     endPoint = found != nullptr ? Ref<Transform>(&found->transform()) : Ref<Transform>();
-    if (found == nullptr) log().Error("LevelManager: the shown map has no active object tagged \"EndPoint\"");
+    if (found == nullptr)
+        log().Error("LevelManager: the shown map has no active object tagged \"EndPoint\"");
 }
 
-void LevelManager::ChangeCamToMain() { SetActive(mainCam, true); }
+void LevelManager::ChangeCamToMain() {
+    SetActive(mainCam, true);
+}
 
-void LevelManager::ChangeCamToWin() { SetActive(mainCam, false); }
+void LevelManager::ChangeCamToWin() {
+    SetActive(mainCam, false);
+}
 
 // ---- the win ---------------------------------------------------------------------------
 
@@ -172,8 +182,9 @@ Routine LevelManager::MoveToWinWall() {
     Transform& carried = carrier->transform();
     tweens.LocalMoveZ(carried, carried.localPosition().z - kWinCarryDistance, kWinCarryDuration,
                       [&scene = world()] {
-        if (UIManager* ui = UIManager::instance(scene)) SetActive(ui->WinCanvas, true);
-    });
+                          if (UIManager* ui = UIManager::instance(scene))
+                              SetActive(ui->WinCanvas, true);
+                      });
 
     // The bigger the squad, the further back the win camera goes to take it all in.
     GameObject* camera = winCam.Get();
@@ -215,7 +226,8 @@ void LevelManager::Restart() {
         if (Buff* b = buff.Get()) b->Show();
     }
     ChangeCamToMain();
-    if (ui != nullptr) ui->StartRoutine(ui->DelayToOpenStartUI(gameSuccess ? kStartScreenDelayAfterWin : 0.0f));
+    if (ui != nullptr)
+        ui->StartRoutine(ui->DelayToOpenStartUI(gameSuccess ? kStartScreenDelayAfterWin : 0.0f));
     gameFail = false;
     gameSuccess = false;
 }

@@ -45,9 +45,9 @@ public:
     std::vector<Ref<Buff>> allBuffs;    // the buffs of the active map
     Ref<Transform> endPoint;            // the active map's end point
     Ref<GameObject> mainCam;
-    Ref<GameObject> winCam;             // the active map's win camera
-    glm::vec3 wincamPos{0.0f};          // its local position as LoadMap found it
-    int level = 0;                      // zero-based; grows by one per won level
+    Ref<GameObject> winCam;     // the active map's win camera
+    glm::vec3 wincamPos{0.0f};  // its local position as LoadMap found it
+    int level = 0;              // zero-based; grows by one per won level
     bool startGame = false;
     bool gameFail = false;
     bool gameSuccess = false;

@@ -62,13 +62,13 @@ struct AnimatorTransition {
 
 // A body pose: angles in degrees about the body's X axis unless said otherwise.
 struct BodyPose {
-    float lift = 0.0f;      // metres the body is raised (running bob, a cheer's hop)
-    float pitch = 0.0f;     // whole body; +90 lies face down, -90 on the back
-    float leftLeg = 0.0f;   // + swings forward
+    float lift = 0.0f;     // metres the body is raised (running bob, a cheer's hop)
+    float pitch = 0.0f;    // whole body; +90 lies face down, -90 on the back
+    float leftLeg = 0.0f;  // + swings forward
     float rightLeg = 0.0f;
-    float leftArm = 0.0f;   // + swings forward
+    float leftArm = 0.0f;  // + swings forward
     float rightArm = 0.0f;
-    float armsRaise = 0.0f; // both arms raised sideways about Z; 180 straight up
+    float armsRaise = 0.0f;  // both arms raised sideways about Z; 180 straight up
 };
 
 // The pose of a kind at a time into it: run and idle loop, die falls over in 0.4 s and

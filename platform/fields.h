@@ -28,7 +28,21 @@ class World;
 class Object;
 class FieldVisitor;
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Enum, Reference, Asset, List, Struct };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Vec4,
+    Quat,
+    Enum,
+    Reference,
+    Asset,
+    List,
+    Struct
+};
 
 struct EnumName {
     const char* name;
@@ -99,7 +113,9 @@ void CopyAs(void* dst, const void* src) {
 }
 
 template <class T>
-concept HasVisitFields = requires(T& t, FieldVisitor& v) { t.VisitFields(v); };
+concept HasVisitFields = requires(T& t, FieldVisitor& v) {
+    t.VisitFields(v);
+};
 
 template <class T>
 concept IsAssetHandle = requires(T& t, World& w, std::string_view s) {

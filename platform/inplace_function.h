@@ -66,9 +66,9 @@ public:
 
     // Whether a callable of type F is kept without a heap allocation.
     template <class F>
-    static constexpr bool kFitsInPlace = sizeof(F) <= Capacity &&
-                                         alignof(F) <= alignof(std::max_align_t) &&
-                                         std::is_nothrow_move_constructible_v<F>;
+    static constexpr bool kFitsInPlace =
+        sizeof(F) <= Capacity &&
+        alignof(F) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<F>;
 
 private:
     struct Ops {
@@ -79,7 +79,9 @@ private:
 
     template <class D>
     static constexpr Ops kInPlaceOps{
-        [](void* p, Args&&... a) -> R { return std::invoke(*static_cast<D*>(p), std::forward<Args>(a)...); },
+        [](void* p, Args&&... a) -> R {
+            return std::invoke(*static_cast<D*>(p), std::forward<Args>(a)...);
+        },
         [](void* to, void* from) noexcept {
             ::new (to) D(std::move(*static_cast<D*>(from)));
             static_cast<D*>(from)->~D();
@@ -88,7 +90,9 @@ private:
     };
     template <class D>
     static constexpr Ops kHeapOps{
-        [](void* p, Args&&... a) -> R { return std::invoke(**static_cast<D**>(p), std::forward<Args>(a)...); },
+        [](void* p, Args&&... a) -> R {
+            return std::invoke(**static_cast<D**>(p), std::forward<Args>(a)...);
+        },
         [](void* to, void* from) noexcept { ::new (to) D*(*static_cast<D**>(from)); },
         [](void* p) noexcept { delete *static_cast<D**>(p); },
     };
@@ -99,7 +103,8 @@ private:
         ops_ = std::exchange(other.ops_, nullptr);
     }
 
-    alignas(std::max_align_t) unsigned char buffer_[Capacity < sizeof(void*) ? sizeof(void*) : Capacity];
+    alignas(std::max_align_t) unsigned char buffer_[Capacity < sizeof(void*) ? sizeof(void*)
+                                                                             : Capacity];
     const Ops* ops_ = nullptr;
 };
 

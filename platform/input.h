@@ -16,9 +16,50 @@ namespace ss {
 
 enum class Key {
     None,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    Space, Escape, Enter, Left, Right, Up, Down, F11,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
+    Space,
+    Escape,
+    Enter,
+    Left,
+    Right,
+    Up,
+    Down,
+    F11,
     Count
 };
 
@@ -54,7 +95,9 @@ private:
         glm::vec2 position;
         Key key;
     };
-    void Queue(EventType type, glm::vec2 position) { queue_.push_back({type, position, Key::None}); }
+    void Queue(EventType type, glm::vec2 position) {
+        queue_.push_back({type, position, Key::None});
+    }
 
     std::vector<QueuedEvent> queue_;
     glm::vec2 pointerPosition_{0.0f, 0.0f};

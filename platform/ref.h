@@ -31,7 +31,8 @@ inline constexpr uint32_t kMaxWorlds = 1024;
 // The current generation of each world slot (engine/world.cpp).
 extern uint32_t worldGenerations[kMaxWorlds];
 inline bool WorldLive(WorldTag tag) {
-    return tag.generation != 0 && tag.index < kMaxWorlds && worldGenerations[tag.index] == tag.generation;
+    return tag.generation != 0 && tag.index < kMaxWorlds &&
+           worldGenerations[tag.index] == tag.generation;
 }
 }  // namespace detail
 

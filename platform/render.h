@@ -55,8 +55,8 @@ public:
     bool IsAlive() const;
     explicit operator bool() const { return IsAlive(); }
 
-    const std::string& name() const;    // "" when null
-    glm::vec4 color() const;            // main colour, straight alpha; white when null
+    const std::string& name() const;  // "" when null
+    glm::vec4 color() const;          // main colour, straight alpha; white when null
     void color(glm::vec4 value);
     float alpha() const { return color().w; }
     void alpha(float value);

@@ -51,7 +51,7 @@ public:
 
         // A member routine's first argument is its object: use that object's world pool.
         template <class Self, class... Args>
-            requires std::is_base_of_v<Object, std::remove_cvref_t<Self>>
+        requires std::is_base_of_v<Object, std::remove_cvref_t<Self>>
         static void* operator new(std::size_t size, Self& self, Args&...) {
             return AllocateRoutineFrame(size, FramePoolOf(self));
         }

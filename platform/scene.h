@@ -183,9 +183,13 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-inline const Object* IdentityOf(const Transform* node) { return &node->gameObject(); }
+inline const Object* IdentityOf(const Transform* node) {
+    return &node->gameObject();
+}
 
-inline Transform& Component::transform() const { return gameObject_->transform(); }
+inline Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 template <class T>
 T* Component::GetComponent() const {

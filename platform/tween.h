@@ -94,7 +94,8 @@ public:
     void LocalMoveZ(Transform& node, float to, float duration, TweenSettings settings = {});
     void Scale(Transform& node, glm::vec3 to, float duration, TweenSettings settings = {});
     // Local rotation to the Euler angles (degrees, the game's convention), the shortest way.
-    void LocalRotate(Transform& node, glm::vec3 eulerTo, float duration, TweenSettings settings = {});
+    void LocalRotate(Transform& node, glm::vec3 eulerTo, float duration,
+                     TweenSettings settings = {});
     // A damped oscillation of the local scale around its start value that ends exactly on
     // it. `punch` is the first swing's size; `vibrato` the swings per second (at least one
     // out and back); `elasticity` in [0, 1] how far it swings to the other side.

@@ -65,7 +65,7 @@ std::span<const EnumName> EnumNamesOf(CanvasRenderMode);
 class RectTransform final : public Component {
 public:
     struct Rect {
-        glm::vec2 min{0.0f};   // bottom-left corner, relative to the pivot
+        glm::vec2 min{0.0f};  // bottom-left corner, relative to the pivot
         glm::vec2 size{0.0f};
         glm::vec2 max() const { return min + size; }
         glm::vec2 center() const { return min + size * 0.5f; }
@@ -232,9 +232,15 @@ private:
 };
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 std::span<const EnumName> EnumNamesOf(TextAnchor);  // "UpperLeft", ...
 
@@ -379,7 +385,7 @@ struct UiHit {
 // bottom-left, top-left, top-right, bottom-right, and its colour with any control tint.
 struct UiDrawItem {
     const Graphic* graphic;
-    const Canvas* canvas;  // root canvas: its render mode and camera say how to project
+    const Canvas* canvas;   // root canvas: its render mode and camera say how to project
     const Canvas* sorting;  // the sorting canvas it is drawn with
     glm::vec3 corners[4];
     glm::vec4 color;

@@ -9,8 +9,8 @@
 // as a tween sees the tween's end value.
 // Services (physics, tweens, settings, ...) register themselves with AddService and hook
 // into their stage with AddStageHook; a hook that names its service as owner goes when the
-// service is replaced, so no hook outlives what it calls. Nothing here is global: game code reaches the world
-// through its component's world().
+// service is replaced, so no hook outlives what it calls. Nothing here is global: game code reaches
+// the world through its component's world().
 #pragma once
 
 #include <deque>

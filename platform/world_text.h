@@ -18,7 +18,7 @@ class WorldText final : public Component {
 public:
     const std::string& text() const { return text_; }
     void text(std::string_view value) { text_.assign(value); }  // reuses the buffer
-    float size() const { return size_; }  // metres per line of text
+    float size() const { return size_; }                        // metres per line of text
     void size(float metres) { size_ = metres; }
     glm::vec4 color() const { return color_; }
     void color(glm::vec4 value) { color_ = value; }

@@ -12,15 +12,23 @@ namespace {
 constexpr const char* kNoTemplate = "对象池的预制体对象为空";
 constexpr const char* kPoolFull = "已经超过该池的最大对象数";
 
-IPoolObjectBase* HooksOf(const GameObject& clone) { return clone.GetComponent<IPoolObjectBase>(); }
+IPoolObjectBase* HooksOf(const GameObject& clone) {
+    return clone.GetComponent<IPoolObjectBase>();
+}
 
 }  // namespace
 
-ObjectPool::ObjectPool() : maxQuantity(2000) { spawnPoolList.reserve(16); }
+ObjectPool::ObjectPool() : maxQuantity(2000) {
+    spawnPoolList.reserve(16);
+}
 
-void ObjectPool::VisitFields(FieldVisitor& v) { v("objectTemplate", objectTemplate); }
+void ObjectPool::VisitFields(FieldVisitor& v) {
+    v("objectTemplate", objectTemplate);
+}
 
-void ObjectPool::Awake() { AddPoolObjectNumberTo(initialQuantity); }
+void ObjectPool::Awake() {
+    AddPoolObjectNumberTo(initialQuantity);
+}
 
 void ObjectPool::Init(const Label& _label) {
     label = _label;
@@ -125,9 +133,13 @@ void ObjectPool::ReturnOrDestroy(Ref<GameObject> target, bool destroy) {
     ResetObject(clone->transform());
 }
 
-void ObjectPool::DeSpawnObject(Ref<GameObject> target) { ReturnOrDestroy(target, false); }
+void ObjectPool::DeSpawnObject(Ref<GameObject> target) {
+    ReturnOrDestroy(target, false);
+}
 
-void ObjectPool::DestroyObject(Ref<GameObject> target) { ReturnOrDestroy(target, true); }
+void ObjectPool::DestroyObject(Ref<GameObject> target) {
+    ReturnOrDestroy(target, true);
+}
 
 void ObjectPool::DeSpawnObjectAll() {
     while (!spawnPoolList.empty()) DeSpawnObject(Ref<GameObject>(spawnPoolList.front()));

@@ -64,7 +64,9 @@ void ObjectPoolManager::PoolDictionary::Remove(const Label& label) {
 
 // ---- registration ----------------------------------------------------------------------
 
-ObjectPoolManager::ObjectPoolManager() { timedReturns.reserve(64); }
+ObjectPoolManager::ObjectPoolManager() {
+    timedReturns.reserve(64);
+}
 
 void ObjectPoolManager::Awake() {
     if (!RegisterInstance(*this)) {
@@ -133,7 +135,8 @@ ObjectPool* ObjectPoolManager::GetObjectPoolFromPath(std::string_view path) {
 ObjectPool* ObjectPoolManager::GetObjectPoolFromTemplate(const ObjectTemplate& obj) {
     ObjectPool* found = nullptr;
     objectPoolDic.ForEach([&](const Label&, ObjectPool* pool) {
-        if (found == nullptr && pool != nullptr && pool->objectTemplate && pool->objectTemplate == obj) {
+        if (found == nullptr && pool != nullptr && pool->objectTemplate &&
+            pool->objectTemplate == obj) {
             found = pool;
         }
     });
@@ -237,7 +240,9 @@ void ObjectPoolManager::DeSpawn(Ref<GameObject> target) {
     LogUnknownLabel(poolLabel->label);
 }
 
-void ObjectPoolManager::DeSpawn(Ref<GameObject> target, float timer) { DelayToDeSpawn(timer, target); }
+void ObjectPoolManager::DeSpawn(Ref<GameObject> target, float timer) {
+    DelayToDeSpawn(timer, target);
+}
 
 void ObjectPoolManager::DeSpawnAll(std::string_view path) {
     Label label;

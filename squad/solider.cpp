@@ -83,7 +83,8 @@ void Solider::ChangeMaterialToDie() {
         const GameObject* item = entry.Get();
         if (item == nullptr || !item->activeInHierarchy()) continue;
         for (Transform* child : item->transform().children()) {
-            if (Renderer* piece = child->gameObject().GetComponent<Renderer>()) piece->material(deadMaterial);
+            if (Renderer* piece = child->gameObject().GetComponent<Renderer>())
+                piece->material(deadMaterial);
         }
     }
 }

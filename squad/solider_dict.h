@@ -23,7 +23,8 @@ class SoliderDict {
 public:
     // The list under the row, or null when the row has no entry.
     SoliderList* Find(int row) {
-        if (row < 0 || static_cast<size_t>(row) >= rows_.size() || !rows_[row].present) return nullptr;
+        if (row < 0 || static_cast<size_t>(row) >= rows_.size() || !rows_[row].present)
+            return nullptr;
         return &rows_[row].list;
     }
     const SoliderList* Find(int row) const { return const_cast<SoliderDict*>(this)->Find(row); }
@@ -50,7 +51,8 @@ public:
     // Sum of the sizes of every list.
     int SoliderCount() const {
         int total = 0;
-        for (const Entry& entry : rows_) total += entry.present ? static_cast<int>(entry.list.size()) : 0;
+        for (const Entry& entry : rows_)
+            total += entry.present ? static_cast<int>(entry.list.size()) : 0;
         return total;
     }
 

@@ -33,7 +33,6 @@ void SolidersManager::Awake() {
     SetData();
 }
 
-
 void SolidersManager::Start() {
     BuildPoints();
     FillSoliders();
@@ -58,11 +57,12 @@ void SolidersManager::BuildPoints() {
         Transform* node = holder.Get();
         const size_t children = node != nullptr ? node->childCount() : 0;
         if (count < 1 || children < static_cast<size_t>(count)) {
-            log().Error("SolidersManager on '" + gameObject().name() + "': " + holderName + " has " +
-                        std::to_string(children) + " points, " + countName + " is " +
+            log().Error("SolidersManager on '" + gameObject().name() + "': " + holderName +
+                        " has " + std::to_string(children) + " points, " + countName + " is " +
                         std::to_string(count) + "; soldiers without a point are not placed");
         }
-        for (size_t i = 0; i < children && static_cast<int>(i) < count; ++i) out.emplace_back(&node->GetChild(i));
+        for (size_t i = 0; i < children && static_cast<int>(i) < count; ++i)
+            out.emplace_back(&node->GetChild(i));
     };
     build(leftTrans, leftHorizontalCount, leftPoints, "leftTrans", "leftHorizontalCount");
     build(rightTrans, rightHorizontalCount, rightPoints, "rightTrans", "rightHorizontalCount");
@@ -74,11 +74,13 @@ Solider* SolidersManager::MakeSolider() {
         log().Error("SolidersManager: no ObjectPoolManager to take soldiers from");
         return nullptr;
     }
-    Transform* clone = pools->Spawn(soliderTemplate, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), -1.0f);
+    Transform* clone =
+        pools->Spawn(soliderTemplate, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), -1.0f);
     Solider* solider = clone != nullptr ? clone->gameObject().GetComponent<Solider>() : nullptr;
     if (solider == nullptr) {
         if (clone != nullptr) {
-            log().Error("SolidersManager: soliderTemplate '" + soliderTemplate.assetName() + "' has no Solider");
+            log().Error("SolidersManager: soliderTemplate '" + soliderTemplate.assetName() +
+                        "' has no Solider");
         }
         return nullptr;
     }
@@ -110,8 +112,10 @@ void SolidersManager::FillSoliders() {
         if (solider == nullptr) {
             // The pool has said why; asking again would only repeat it for every soldier
             // still to come, which for an absurd stored count never ends.
-            log().Error("SolidersManager: no soldier " + std::to_string(createSoliderCount - temp_createSoliderCount) +
-                        " of " + std::to_string(createSoliderCount) + " could be made; the squad starts with " +
+            log().Error("SolidersManager: no soldier " +
+                        std::to_string(createSoliderCount - temp_createSoliderCount) + " of " +
+                        std::to_string(createSoliderCount) +
+                        " could be made; the squad starts with " +
                         std::to_string(createSoliderCount - temp_createSoliderCount - 1));
             temp_createSoliderCount = 0;
             return;
@@ -131,7 +135,8 @@ void SolidersManager::InitPos() {
                 Transform* point = side.points[j].Get();
                 if (solider == nullptr || point == nullptr) continue;
                 const glm::vec3 p = point->position();
-                solider->transform().position(glm::vec3(p.x, p.y, p.z - intervalZ * static_cast<float>(row)));
+                solider->transform().position(
+                    glm::vec3(p.x, p.y, p.z - intervalZ * static_cast<float>(row)));
             }
         });
     }
@@ -154,7 +159,8 @@ void SolidersManager::Init() {
 }
 
 SolidersManager::Side SolidersManager::LeftSide() {
-    return Side{horizontalLeftSoliderDict, midHorLeftDict, leftmostDict, leftPoints, Capacity(leftHorizontalCount)};
+    return Side{horizontalLeftSoliderDict, midHorLeftDict, leftmostDict, leftPoints,
+                Capacity(leftHorizontalCount)};
 }
 
 SolidersManager::Side SolidersManager::RightSide() {

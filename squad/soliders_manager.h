@@ -141,8 +141,8 @@ private:
     void LeftStep();
     // SlideSoliders at 6 or -6: `heap` as often as the larger ground count allows when no
     // stack of the `stacked` kind stands, else `spread` about half that stacked count.
-    void SlideToEnd(int groundAbove, int (SolidersManager::*stacked)() const, void (SolidersManager::*heap)(),
-                    void (SolidersManager::*spread)());
+    void SlideToEnd(int groundAbove, int (SolidersManager::*stacked)() const,
+                    void (SolidersManager::*heap)(), void (SolidersManager::*spread)());
     void TweenSlider(float by);
     void HeapUpRow(Side& side, SoliderList& row);
     // False when the row ends the whole operation early.

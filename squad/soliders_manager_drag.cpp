@@ -51,11 +51,12 @@ void SolidersManager::TweenSlider(float by) {
     if (slider == nullptr) return;
     const float from = slider->value();
     Ref<Slider> target(slider);
-    world().Service<Tweens>().Value(slider, from, from + by, kSliderTweenDuration,
-                                    [target](float value) {
-                                        if (Slider* s = target.Get()) s->value(value);
-                                    },
-                                    Ease::Linear);
+    world().Service<Tweens>().Value(
+        slider, from, from + by, kSliderTweenDuration,
+        [target](float value) {
+            if (Slider* s = target.Get()) s->value(value);
+        },
+        Ease::Linear);
 }
 
 void SolidersManager::RightStep() {
@@ -84,13 +85,16 @@ void RepeatWhile(Step step, Wanted wanted) {
 }  // namespace
 
 void SolidersManager::SlideToEnd(int groundAbove, int (SolidersManager::*stacked)() const,
-                                 void (SolidersManager::*heap)(), void (SolidersManager::*spread)()) {
-    if (CheckLeftGroundCount() <= groundAbove && CheckRightGroundCount() <= groundAbove && (this->*stacked)() <= 0) {
+                                 void (SolidersManager::*heap)(),
+                                 void (SolidersManager::*spread)()) {
+    if (CheckLeftGroundCount() <= groundAbove && CheckRightGroundCount() <= groundAbove &&
+        (this->*stacked)() <= 0) {
         return;
     }
     if ((this->*stacked)() <= 0) {
         // Both counts are read again at every check: each heap lowers one.
-        for (int counter = 0; counter < std::max(CheckLeftGroundCount(), CheckRightGroundCount()); ++counter) {
+        for (int counter = 0; counter < std::max(CheckLeftGroundCount(), CheckRightGroundCount());
+             ++counter) {
             (this->*heap)();
         }
         return;
@@ -104,10 +108,12 @@ void SolidersManager::SlideSoliders(float value) {
     if (value == lastValue) return;
     if (value == 0.0f) {
         if (CheckSideTopCount() > 0) {
-            RepeatWhile([this] { SpreadSideSoliders(); }, [this](int calls) { return calls < CheckSideTopCount(); });
+            RepeatWhile([this] { SpreadSideSoliders(); },
+                        [this](int calls) { return calls < CheckSideTopCount(); });
         }
         if (CheckMidTopCount() > 0) {
-            RepeatWhile([this] { SpreadMidSoliders(); }, [this](int calls) { return calls < CheckMidTopCount(); });
+            RepeatWhile([this] { SpreadMidSoliders(); },
+                        [this](int calls) { return calls < CheckMidTopCount(); });
         }
         return;
     }

@@ -10,17 +10,27 @@
 
 namespace ss {
 
-int SolidersManager::CheckLeftGroundCount() const { return horizontalLeftSoliderDict.SoliderCount(); }
-int SolidersManager::CheckRightGroundCount() const { return horizontalRightSoliderDict.SoliderCount(); }
-int SolidersManager::CheckMidTopCount() const { return midHorLeftDict.SoliderCount() + midHorRightDict.SoliderCount(); }
-int SolidersManager::CheckSideTopCount() const { return leftmostDict.SoliderCount() + rightmostDict.SoliderCount(); }
+int SolidersManager::CheckLeftGroundCount() const {
+    return horizontalLeftSoliderDict.SoliderCount();
+}
+int SolidersManager::CheckRightGroundCount() const {
+    return horizontalRightSoliderDict.SoliderCount();
+}
+int SolidersManager::CheckMidTopCount() const {
+    return midHorLeftDict.SoliderCount() + midHorRightDict.SoliderCount();
+}
+int SolidersManager::CheckSideTopCount() const {
+    return leftmostDict.SoliderCount() + rightmostDict.SoliderCount();
+}
 
 int SolidersManager::CheckLeftCount() const {
-    return horizontalLeftSoliderDict.SoliderCount() + midHorLeftDict.SoliderCount() + leftmostDict.SoliderCount();
+    return horizontalLeftSoliderDict.SoliderCount() + midHorLeftDict.SoliderCount() +
+           leftmostDict.SoliderCount();
 }
 
 int SolidersManager::CheckRightCount() const {
-    return horizontalRightSoliderDict.SoliderCount() + midHorRightDict.SoliderCount() + rightmostDict.SoliderCount();
+    return horizontalRightSoliderDict.SoliderCount() + midHorRightDict.SoliderCount() +
+           rightmostDict.SoliderCount();
 }
 
 namespace {
@@ -45,7 +55,8 @@ void SolidersManager::UpdateHorizontalPos(Side side) {
             Transform* point = PointAt(side.points, solider->index);
             if (point == nullptr) continue;
             const glm::vec3 p = point->localPosition();
-            MoveLocal(*solider, glm::vec3(p.x, p.y, p.z - intervalZ * static_cast<float>(row)), kGroundMoveDuration);
+            MoveLocal(*solider, glm::vec3(p.x, p.y, p.z - intervalZ * static_cast<float>(row)),
+                      kGroundMoveDuration);
         }
     });
 }
@@ -64,7 +75,8 @@ void SolidersManager::UpdateMidPos(Side side) {
             // over an empty row (the squad never leaves one) stands on the row's point 0.
             const int row = solider->HorizontalNum;
             const SoliderList* ground = side.ground.Find(row);
-            const Solider* bottom = ground != nullptr && !ground->empty() ? ground->front().Get() : nullptr;
+            const Solider* bottom =
+                ground != nullptr && !ground->empty() ? ground->front().Get() : nullptr;
             glm::vec3 base;
             if (bottom != nullptr) {
                 base = bottom->transform().localPosition();
@@ -74,7 +86,8 @@ void SolidersManager::UpdateMidPos(Side side) {
             } else {
                 continue;
             }
-            MoveLocal(*solider, base + glm::vec3(0.0f, soliderHeight * static_cast<float>(j + 1), 0.0f),
+            MoveLocal(*solider,
+                      base + glm::vec3(0.0f, soliderHeight * static_cast<float>(j + 1), 0.0f),
                       kStackMoveDuration);
         }
     });

@@ -20,7 +20,8 @@ void SlideOut(SoliderList& row) {
 }
 
 void PullInIfGapped(SoliderList* row) {
-    if (row != nullptr && !row->empty() && row->back()->index > static_cast<int>(row->size()) - 1) SlideIn(*row);
+    if (row != nullptr && !row->empty() && row->back()->index > static_cast<int>(row->size()) - 1)
+        SlideIn(*row);
 }
 
 void PushOutIfShort(SoliderList* row, int capacity) {

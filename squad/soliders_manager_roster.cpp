@@ -154,7 +154,8 @@ void SolidersManager::GoToWinPoint() {
     const Transform* left = !leftPoints.empty() ? leftPoints[0].Get() : nullptr;
     const Transform* right = !rightPoints.empty() ? rightPoints[0].Get() : nullptr;
     if (endPoint == nullptr || left == nullptr || right == nullptr) {
-        log().Error("SolidersManager.GoToWinPoint: needs the level's endPoint and point 0 of both sides");
+        log().Error(
+            "SolidersManager.GoToWinPoint: needs the level's endPoint and point 0 of both sides");
         return;
     }
     const float z = endPoint->position().z;

@@ -13,7 +13,8 @@ void SolidersParent::Start() {
 }
 
 void SolidersParent::Update() {
-    if (_startMoving) transform().Translate(glm::vec3(0.0f, 0.0f, moveSpeed * time().deltaTime()), Space::Self);
+    if (_startMoving)
+        transform().Translate(glm::vec3(0.0f, 0.0f, moveSpeed * time().deltaTime()), Space::Self);
     if (input().GetKeyDown(Key::Z)) _startMoving = !_startMoving;
 }
 

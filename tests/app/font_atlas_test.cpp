@@ -23,7 +23,9 @@ TEST(Utf8, DecodesCodepointsAndReplacesMalformedBytes) {
         {"\xE6\x88\xAA", {U'\u622A'}},
         {"\xF0\x9F\x99\x82", {U'\U0001F642'}},
         {"\xE6\x88", {U'\uFFFD'}},  // cut short at the end
-        {"\xFF" "a", {U'\uFFFD', U'a'}},
+        {"\xFF"
+         "a",
+         {U'\uFFFD', U'a'}},
     };
     for (const Case& c : cases) {
         std::vector<char32_t> got;
@@ -58,8 +60,9 @@ TEST_F(FontAtlasTest, AlignsInsideTheBox) {
         TextAlign h, v;
     };
     const glm::vec2 boxMin{100, 100}, boxMax{400, 200};
-    for (const Case c : {Case{TextAlign::Start, TextAlign::Start}, Case{TextAlign::Middle, TextAlign::Middle},
-                         Case{TextAlign::End, TextAlign::End}}) {
+    for (const Case c :
+         {Case{TextAlign::Start, TextAlign::Start}, Case{TextAlign::Middle, TextAlign::Middle},
+          Case{TextAlign::End, TextAlign::End}}) {
         quads.clear();
         fonts.Layout("Money 300", 24, boxMin, boxMax, c.h, c.v, quads);
         ASSERT_EQ(quads.size(), 8u);  // the space has no quad

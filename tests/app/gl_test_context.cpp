@@ -17,7 +17,9 @@ extern "C" const char* __lsan_default_suppressions() {
 // LLVM (inside Mesa's software rasteriser) allocates code buffers with operator new and
 // Mesa frees them with free(); that mismatch is theirs. Our own code is checked for it in
 // every other test program.
-extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
+extern "C" const char* __asan_default_options() {
+    return "alloc_dealloc_mismatch=0";
+}
 
 namespace ss::test {
 

@@ -27,7 +27,9 @@ struct OptionCase {
 
 TEST(RunnerOptions, AcceptsTheDocumentedOptionsAndRefusesTheRest) {
     const OptionCase cases[] = {
-        {{"--headless", "--scene", "s.json", "--seed", "42", "--frames", "10", "--input", "i.txt", "--dump", "-"}, nullptr},
+        {{"--headless", "--scene", "s.json", "--seed", "42", "--frames", "10", "--input", "i.txt",
+          "--dump", "-"},
+         nullptr},
         {{"--headless", "--seconds", "2.5", "--data-dir", "/tmp/x"}, nullptr},
         {{"--data-dir", "/tmp/x", "--window", "720x1280", "--fps"}, nullptr},
         {{"--dump", "-"}, "--frames, --seconds, --input and --dump need --headless"},
@@ -61,7 +63,8 @@ TEST(RunnerOptions, AcceptsTheDocumentedOptionsAndRefusesTheRest) {
 }
 
 TEST(RunnerOptions, SecondsBecomeWholeFramesRoundedUp) {
-    const std::pair<double, int> cases[] = {{1.0, 60}, {2.5, 150}, {0.01, 1}, {0.0, 0}, {1.0 / 60.0, 1}};
+    const std::pair<double, int> cases[] = {
+        {1.0, 60}, {2.5, 150}, {0.01, 1}, {0.0, 0}, {1.0 / 60.0, 1}};
     for (auto [seconds, frames] : cases) {
         Options o;
         o.seconds = seconds;
@@ -73,8 +76,9 @@ TEST(RunnerOptions, SecondsBecomeWholeFramesRoundedUp) {
 class HeadlessRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / ("runner_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::path(::testing::TempDir()) /
+              ("runner_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         options.headless = true;
@@ -89,7 +93,8 @@ protected:
     int Run() {
         out.str("");
         err.str("");
-        return RunHeadless(options, out, err, [](World& w) { test::RegisterProbeTypes(w.componentTypes()); });
+        return RunHeadless(options, out, err,
+                           [](World& w) { test::RegisterProbeTypes(w.componentTypes()); });
     }
     json ReadDump(const std::string& path) {
         std::ifstream in(path);
@@ -110,7 +115,8 @@ protected:
 
 TEST_F(HeadlessRunTest, RunsTheSceneWithScriptedInputAndDumpsTheEndState) {
     options.seconds = 1.0;
-    options.inputPath = Write("input.txt", "# tap at half a second\n0.5 down 540 960\n0.55 up 540 960\n");
+    options.inputPath =
+        Write("input.txt", "# tap at half a second\n0.5 down 540 960\n0.55 up 540 960\n");
     options.dumpPath = (dir / "dump.json").string();
     ASSERT_EQ(Run(), 0) << err.str();
     EXPECT_TRUE(err.str().empty()) << err.str();
@@ -118,8 +124,10 @@ TEST_F(HeadlessRunTest, RunsTheSceneWithScriptedInputAndDumpsTheEndState) {
 
     const json dump = ReadDump(options.dumpPath);
     EXPECT_EQ(dump["frame"], 60);
-    EXPECT_EQ(ProbeState(dump, "/Managers")["pointerDownFrame"], 30) << "the frame whose clock reaches 0.5 s";
-    EXPECT_EQ(ProbeState(dump, "/Carrier")["pointerDownFrame"], -1) << "a disabled component never updated";
+    EXPECT_EQ(ProbeState(dump, "/Managers")["pointerDownFrame"], 30)
+        << "the frame whose clock reaches 0.5 s";
+    EXPECT_EQ(ProbeState(dump, "/Carrier")["pointerDownFrame"], -1)
+        << "a disabled component never updated";
 }
 
 TEST_F(HeadlessRunTest, DumpToStandardOutputIsJsonAlone) {
@@ -150,9 +158,11 @@ TEST_F(HeadlessRunTest, BadInputExitsWithTheMessageAndWritesNoDump) {
     };
     const Case cases[] = {
         {test::FixturePath("errors/dangling_reference/scene.json"), "",
-         "dangling_reference/scene.json:10: /objects/0/components/0/fields/target: field \"target\" of Probe: no object"},
+         "dangling_reference/scene.json:10: /objects/0/components/0/fields/target: field "
+         "\"target\" of Probe: no object"},
         {(dir / "missing.json").string(), "", "missing.json: cannot be read"},
-        {test::FixturePath("rich/scene.json"), "0.5 tap 1 2\n", "input.txt:1: unknown event \"tap\""},
+        {test::FixturePath("rich/scene.json"), "0.5 tap 1 2\n",
+         "input.txt:1: unknown event \"tap\""},
     };
     for (const Case& c : cases) {
         options.scenePath = c.scene;
@@ -178,7 +188,8 @@ TEST_F(HeadlessRunTest, TheShippedDemoSceneRunsItsPhysics) {
     };
     // Dropped from 3 m and 6 m, the boxes come to rest on the ground's top face (y = 0).
     EXPECT_NEAR(entry("/DemoTrack/Box1")["position"][1].get<double>(), 0.5, 0.05);
-    EXPECT_NEAR(entry("/DemoTrack/Box2")["position"][1].get<double>(), 1.0, 0.05) << "the scaled box";
+    EXPECT_NEAR(entry("/DemoTrack/Box2")["position"][1].get<double>(), 1.0, 0.05)
+        << "the scaled box";
     EXPECT_EQ(entry("/DemoTrack/Box2/Lid")["active"], false) << "the instance's override";
     EXPECT_EQ(entry("/Canvas/Label")["components"][1]["fields"]["text"], "Stack Squad demo");
 }

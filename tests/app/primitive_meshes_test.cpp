@@ -16,9 +16,12 @@ struct ShapeCase {
 };
 
 const ShapeCase kShapes[] = {
-    {PrimitiveShape::Cube, "Cube", {0.5f, 0.5f, 0.5f}},       {PrimitiveShape::Sphere, "Sphere", {0.5f, 0.5f, 0.5f}},
-    {PrimitiveShape::Capsule, "Capsule", {0.5f, 1.0f, 0.5f}}, {PrimitiveShape::Cylinder, "Cylinder", {0.5f, 1.0f, 0.5f}},
-    {PrimitiveShape::Plane, "Plane", {5.0f, 0.0f, 5.0f}},     {PrimitiveShape::Quad, "Quad", {0.5f, 0.5f, 0.0f}},
+    {PrimitiveShape::Cube, "Cube", {0.5f, 0.5f, 0.5f}},
+    {PrimitiveShape::Sphere, "Sphere", {0.5f, 0.5f, 0.5f}},
+    {PrimitiveShape::Capsule, "Capsule", {0.5f, 1.0f, 0.5f}},
+    {PrimitiveShape::Cylinder, "Cylinder", {0.5f, 1.0f, 0.5f}},
+    {PrimitiveShape::Plane, "Plane", {5.0f, 0.0f, 5.0f}},
+    {PrimitiveShape::Quad, "Quad", {0.5f, 0.5f, 0.0f}},
 };
 
 TEST(PrimitiveMeshes, SizesIndicesAndOutwardFaces) {
@@ -45,9 +48,10 @@ TEST(PrimitiveMeshes, SizesIndicesAndOutwardFaces) {
             const glm::vec3 face = glm::cross(b - a, d - a);
             if (glm::length(face) < 1e-9f) continue;  // degenerate sliver at a pole
             // Closed shapes: away from the centre; flat ones: along their one normal.
-            const glm::vec3 outward = (c.shape == PrimitiveShape::Plane || c.shape == PrimitiveShape::Quad)
-                                          ? mesh.vertices[mesh.indices[i]].normal
-                                          : (a + b + d) / 3.0f;
+            const glm::vec3 outward =
+                (c.shape == PrimitiveShape::Plane || c.shape == PrimitiveShape::Quad)
+                    ? mesh.vertices[mesh.indices[i]].normal
+                    : (a + b + d) / 3.0f;
             EXPECT_GT(glm::dot(face, outward), 0.0f) << "triangle " << i / 3;
         }
     }

@@ -23,7 +23,8 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(test::EnsureGlContext(error)) << error;
-        ASSERT_TRUE(renderer.Init({std::string(SS_FONT_DIR) + "/DejaVuSans.ttf", ""}, error)) << error;
+        ASSERT_TRUE(renderer.Init({std::string(SS_FONT_DIR) + "/DejaVuSans.ttf", ""}, error))
+            << error;
         list.screenSize = kSize;
         LookFrom({0, 3, -6});
     }
@@ -32,11 +33,12 @@ protected:
         list.hasCamera = true;
         list.camera.position = eye;
         list.camera.view = glm::lookAtLH(eye, glm::vec3(0, 0, 0), up);
-        list.camera.projection =
-            glm::perspectiveLH_NO(glm::radians(60.0f), float(kSize.x) / float(kSize.y), 0.1f, 100.0f);
+        list.camera.projection = glm::perspectiveLH_NO(
+            glm::radians(60.0f), float(kSize.x) / float(kSize.y), 0.1f, 100.0f);
         list.camera.clearColor = kSky;
     }
-    DrawMesh& Add(PrimitiveShape shape, glm::vec3 at, glm::vec4 color, glm::vec3 scale = glm::vec3(1)) {
+    DrawMesh& Add(PrimitiveShape shape, glm::vec3 at, glm::vec4 color,
+                  glm::vec3 scale = glm::vec3(1)) {
         DrawMesh mesh;
         mesh.shape = shape;
         mesh.model = glm::scale(glm::translate(glm::mat4(1.0f), at), scale);
@@ -56,7 +58,8 @@ protected:
     glm::ivec2 Project(glm::vec3 world) const {
         const glm::vec4 clip = list.camera.projection * list.camera.view * glm::vec4(world, 1.0f);
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kSize.x), static_cast<int>((ndc.y * 0.5f + 0.5f) * kSize.y)};
+        return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kSize.x),
+                static_cast<int>((ndc.y * 0.5f + 0.5f) * kSize.y)};
     }
     // How many pixels in the box are far from the colour.
     int CountDifferent(glm::ivec2 min, glm::ivec2 max, glm::ivec3 color) const {
@@ -75,7 +78,9 @@ protected:
     std::vector<uint8_t> pixels;
 };
 
-bool Reddish(glm::ivec3 c) { return c.x > 90 && c.y < 40 && c.z < 40; }
+bool Reddish(glm::ivec3 c) {
+    return c.x > 90 && c.y < 40 && c.z < 40;
+}
 
 TEST_F(RendererTest, MeshesAppearWhereTheCameraSeesThemInTheirColours) {
     Add(PrimitiveShape::Plane, {0, 0, 0}, {0, 1, 0, 1});
@@ -83,7 +88,8 @@ TEST_F(RendererTest, MeshesAppearWhereTheCameraSeesThemInTheirColours) {
     Add(PrimitiveShape::Sphere, {1.5f, 0.5f, 0}, {1, 1, 0, 1});
     Draw();
     // +X is to the right of a camera looking along +Z.
-    EXPECT_TRUE(Reddish(At(Project({-1.5f, 0.5f, 0})))) << glm::to_string(At(Project({-1.5f, 0.5f, 0})));
+    EXPECT_TRUE(Reddish(At(Project({-1.5f, 0.5f, 0}))))
+        << glm::to_string(At(Project({-1.5f, 0.5f, 0})));
     const glm::ivec3 ball = At(Project({1.5f, 0.5f, 0}));
     EXPECT_TRUE(ball.x > 90 && ball.y > 90 && ball.z < 40) << glm::to_string(ball);
     const glm::ivec3 ground = At(Project({0, 0, -3}));
@@ -118,7 +124,8 @@ TEST_F(RendererTest, TransparentMeshesBlendOverOpaqueOnesWhateverTheListOrder) {
     LookFrom({0, 3, -6});
     list.meshes.erase(list.meshes.begin());
     Draw();
-    EXPECT_TRUE(Reddish(At(Project({0, 0.5f, 3})))) << "a transparent mesh behind an opaque one stays hidden";
+    EXPECT_TRUE(Reddish(At(Project({0, 0.5f, 3}))))
+        << "a transparent mesh behind an opaque one stays hidden";
 }
 
 TEST_F(RendererTest, ObjectsCastAGroundingShadowOnTheGroundUnderThem) {
@@ -137,7 +144,8 @@ TEST_F(RendererTest, TrailsDrawARibbonThroughTheirPoints) {
     list.camera.clearColor = {0, 0, 0, 1};
     DrawTrail trail;
     trail.firstPoint = 0;
-    for (int i = 0; i <= 10; ++i) list.trailPoints.push_back({{-2.0f + 0.4f * float(i), 1, 0}, 0.4f, float(i) / 10});
+    for (int i = 0; i <= 10; ++i)
+        list.trailPoints.push_back({{-2.0f + 0.4f * float(i), 1, 0}, 0.4f, float(i) / 10});
     trail.pointCount = static_cast<uint32_t>(list.trailPoints.size());
     trail.color = {1, 1, 0, 1};
     list.trails.push_back(trail);

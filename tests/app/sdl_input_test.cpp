@@ -60,8 +60,8 @@ TEST_F(SdlInputTest, MousePositionsAreDrawablePixelsFromTheBottomLeft) {
         glm::vec2 expected;
     };
     const Case cases[] = {
-        {{540, 960}, {540, 960}, {0, 0}, {0.5f, 959.5f}},        // top-left corner
-        {{540, 960}, {540, 960}, {539, 959}, {539.5f, 0.5f}},    // bottom-right corner
+        {{540, 960}, {540, 960}, {0, 0}, {0.5f, 959.5f}},           // top-left corner
+        {{540, 960}, {540, 960}, {539, 959}, {539.5f, 0.5f}},       // bottom-right corner
         {{540, 960}, {1080, 1920}, {270, 480}, {541, 1919 - 960}},  // high DPI: twice the pixels
     };
     for (const Case& c : cases) {

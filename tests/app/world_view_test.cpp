@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "alloc_counter.h"
 #include "app/png_file.h"
 #include "app/world_view.h"
 #include "engine/runtime.h"
-#include "alloc_counter.h"
 #include "gl_test_context.h"
 #include "platform/animation.h"
 #include "platform/render.h"
@@ -65,7 +65,9 @@ protected:
     // Pixel from the file at (x, y) counted from the bottom-left, as the game counts.
     static glm::ivec3 At(const RgbaImage& image, glm::vec2 p) {
         const int x = static_cast<int>(p.x), y = image.height - 1 - static_cast<int>(p.y);
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) *
+            4;
         return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
     }
     static int CountNot(const RgbaImage& image, glm::ivec2 min, glm::ivec2 max, glm::ivec3 color) {
@@ -78,7 +80,9 @@ protected:
         }
         return n;
     }
-    glm::vec2 Screen(glm::vec3 world_point) const { return glm::vec2(camera->WorldToScreenPoint(world_point)); }
+    glm::vec2 Screen(glm::vec3 world_point) const {
+        return glm::vec2(camera->WorldToScreenPoint(world_point));
+    }
 
     std::unique_ptr<World> world;
     test::LogRecorder logs;
@@ -136,7 +140,8 @@ TEST_F(WorldViewTest, TransparentMaterialsCharactersAndWorldTextShow) {
     EXPECT_GT(tinted.x, 60);  // white glass over the blue sky
     EXPECT_GT(tinted.z, tinted.x);
     const glm::ivec3 torso = At(image, Screen({1.5f, 1.25f, 0}));
-    EXPECT_TRUE(torso.x > 90 && torso.y > 90 && torso.z < 60) << torso.x << " " << torso.y << " " << torso.z;
+    EXPECT_TRUE(torso.x > 90 && torso.y > 90 && torso.z < 60)
+        << torso.x << " " << torso.y << " " << torso.z;
     const glm::ivec2 at = glm::ivec2(Screen({-1.5f, 1.5f, 0}));
     EXPECT_GT(CountNot(image, at - glm::ivec2(12, 8), at + glm::ivec2(12, 8), {0, 0, 255}), 10);
 }
@@ -151,7 +156,9 @@ TEST_F(WorldViewTest, AFailedCaptureIsLoggedWithItsPath) {
 }
 
 TEST_F(WorldViewTest, ASteadyFrameAllocatesNothing) {
-    for (int i = 0; i < 20; ++i) AddMesh(("Box" + std::to_string(i)).c_str(), PrimitiveType::Cube, {i % 5 - 2, 0.5f, i / 5}, {1, 0, 0, 1});
+    for (int i = 0; i < 20; ++i)
+        AddMesh(("Box" + std::to_string(i)).c_str(), PrimitiveType::Cube, {i % 5 - 2, 0.5f, i / 5},
+                {1, 0, 0, 1});
     GameObject* health = world->CreateObject("Health");
     health->AddComponent<WorldText>()->text("25");
     GameObject* soldier = world->CreateObject("Solider");

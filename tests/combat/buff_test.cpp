@@ -5,11 +5,11 @@
 
 #include "combat/buff.h"
 #include "combat/gun_controller.h"
+#include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "pool/object_pool.h"
-#include "platform/audio.h"
 #include "pool/object_pool_manager.h"
 #include "squad_scene.h"
 #include "ui/sound_player.h"

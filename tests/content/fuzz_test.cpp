@@ -1,7 +1,7 @@
 // Seeded mutations of a valid scene, its templates and maps, and of the game's own scene:
-// byte damage and structural damage. Each damaged set either loads or is refused with one message naming one of its
-// files, and a refused load leaves nothing behind. Run under ASan this also shows that no
-// path through the loader crashes or leaks.
+// byte damage and structural damage. Each damaged set either loads or is refused with one message
+// naming one of its files, and a refused load leaves nothing behind. Run under ASan this also shows
+// that no path through the loader crashes or leaks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,8 +14,8 @@
 
 #include "content/game_content.h"
 #include "content/scene_loader.h"
-#include "engine/runtime.h"
 #include "content_fixture.h"
+#include "engine/runtime.h"
 #include "world_fixture.h"
 
 namespace ss {
@@ -33,7 +33,8 @@ content::ContentFile ReadFixture(const std::string& relative) {
 content::ContentFiles RichFiles() {
     content::ContentFiles files;
     files.scene = ReadFixture("rich/scene.json");
-    files.templates = {ReadFixture("rich/templates/gun.json"), ReadFixture("rich/templates/soldier.json")};
+    files.templates = {ReadFixture("rich/templates/gun.json"),
+                       ReadFixture("rich/templates/soldier.json")};
     files.maps = {ReadFixture("rich/maps/first.json"), ReadFixture("rich/maps/second.json")};
     return files;
 }
@@ -46,16 +47,25 @@ std::vector<content::ContentFile*> AllOf(content::ContentFiles& files) {
 }
 
 void DamageBytes(std::string& text, std::mt19937& rng) {
-    static const char* const kTokens[] = {"{", "}", "[", "]", "\"", ",", ":", "null", "1e999", "-1", "\"/\"",
-                                          "\"Soldier\"", "\"..\"", "\\u0000", "true", "{}", "[]", "0.5"};
+    static const char* const kTokens[] = {
+        "{",  "}",     "[",           "]",      "\"",      ",",    ":",  "null", "1e999",
+        "-1", "\"/\"", "\"Soldier\"", "\"..\"", "\\u0000", "true", "{}", "[]",   "0.5"};
     if (text.empty()) return;
     std::uniform_int_distribution<size_t> at(0, text.size() - 1);
     const size_t pos = at(rng);
     switch (rng() % 4) {
-        case 0: text[pos] = static_cast<char>(32 + rng() % 95); break;
-        case 1: text.erase(pos, 1 + rng() % 16); break;
-        case 2: text.insert(pos, text.substr(at(rng), 1 + rng() % 24)); break;
-        default: text.insert(pos, kTokens[rng() % std::size(kTokens)]); break;
+        case 0:
+            text[pos] = static_cast<char>(32 + rng() % 95);
+            break;
+        case 1:
+            text.erase(pos, 1 + rng() % 16);
+            break;
+        case 2:
+            text.insert(pos, text.substr(at(rng), 1 + rng() % 24));
+            break;
+        default:
+            text.insert(pos, kTokens[rng() % std::size(kTokens)]);
+            break;
     }
 }
 
@@ -72,8 +82,20 @@ void DamageStructure(std::string& text, std::mt19937& rng) {
     std::vector<json*> nodes;
     CollectNodes(doc, nodes);
     json& target = *nodes[rng() % nodes.size()];
-    const json replacements[] = {nullptr, true, 3, -1, 2.5, "x", "/Managers", "Soldier", "Hand/Gun",
-                                 json::array(), json::object(), json::array({1, 2, 3}), 1e300, -2147483649.0};
+    const json replacements[] = {nullptr,
+                                 true,
+                                 3,
+                                 -1,
+                                 2.5,
+                                 "x",
+                                 "/Managers",
+                                 "Soldier",
+                                 "Hand/Gun",
+                                 json::array(),
+                                 json::object(),
+                                 json::array({1, 2, 3}),
+                                 1e300,
+                                 -2147483649.0};
     const unsigned choice = rng() % 3;
     if (choice == 0 && target.is_object() && !target.empty()) {
         auto it = target.begin();
@@ -111,8 +133,8 @@ struct Outcomes {
 
 // Loads the damaged set; a load runs a few frames, a refusal must name one of the files in
 // one line and leave nothing behind.
-void LoadDamaged(World& world, content::ContentFiles& files, const content::LoadOptions& options, uint32_t seed,
-                 size_t liveBefore, Outcomes& outcomes) {
+void LoadDamaged(World& world, content::ContentFiles& files, const content::LoadOptions& options,
+                 uint32_t seed, size_t liveBefore, Outcomes& outcomes) {
     content::LoadedContent result;
     std::string error;
     if (content::LoadContent(world, files, options, result, error)) {
@@ -122,7 +144,8 @@ void LoadDamaged(World& world, content::ContentFiles& files, const content::Load
     }
     ++outcomes.refused;
     bool namesAFile = false;
-    for (const content::ContentFile* f : AllOf(files)) namesAFile = namesAFile || error.rfind(f->name + ":", 0) == 0;
+    for (const content::ContentFile* f : AllOf(files))
+        namesAFile = namesAFile || error.rfind(f->name + ":", 0) == 0;
     EXPECT_TRUE(namesAFile) << "seed " << seed << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "seed " << seed;
     EXPECT_EQ(world.slots().liveCount(), liveBefore) << "seed " << seed << ": " << error;
@@ -173,19 +196,23 @@ TEST(ContentFuzz, RunawayNestingIsRefusedWithoutExhaustingTheStack) {
     for (int i = 0; i < 2000; ++i) objects = "{\"name\": \"n\", \"children\": [" + objects + "]}";
     content::LoadedContent result;
     std::string error;
-    EXPECT_FALSE(content::LoadContent(world, test::SceneOnly("{\"version\": 1, \"objects\": [" + objects + "]}"), {},
-                                      result, error));
+    EXPECT_FALSE(content::LoadContent(
+        world, test::SceneOnly("{\"version\": 1, \"objects\": [" + objects + "]}"), {}, result,
+        error));
     EXPECT_NE(error.find("objects nest deeper than"), std::string::npos) << error;
     EXPECT_EQ(world.slots().liveCount(), 0u);
 
     // A chain of templates, each an instance of the next, nests just as deep.
-    content::ContentFiles chain = test::SceneOnly(R"({"version": 1, "objects": [{"instance": "T0"}]})");
+    content::ContentFiles chain =
+        test::SceneOnly(R"({"version": 1, "objects": [{"instance": "T0"}]})");
     for (int i = 0; i < 300; ++i) {
         chain.templates.push_back({"templates/t" + std::to_string(i) + ".json",
                                    R"({"version": 1, "template": {"name": "T)" + std::to_string(i) +
-                                       R"(", "children": [{"instance": "T)" + std::to_string(i + 1) + R"("}]}})"});
+                                       R"(", "children": [{"instance": "T)" +
+                                       std::to_string(i + 1) + R"("}]}})"});
     }
-    chain.templates.push_back({"templates/last.json", R"({"version": 1, "template": {"name": "T300"}})"});
+    chain.templates.push_back(
+        {"templates/last.json", R"({"version": 1, "template": {"name": "T300"}})"});
     EXPECT_FALSE(content::LoadContent(world, chain, {}, result, error));
     EXPECT_NE(error.find("objects nest deeper than"), std::string::npos) << error;
     EXPECT_EQ(world.slots().liveCount(), 0u);

@@ -30,7 +30,7 @@ TEST(JsonLocation, PointersLeadToTheLineAndColumnOfTheirValue) {
         {"/a/1/b~0c", 3, 17},
         {"/a/1/d~1e/1", 4, 11},
         {"/s", 5, 8},
-        {"/after/k", 7, 18},   // strings with brackets and escapes are skipped whole
+        {"/after/k", 7, 18},        // strings with brackets and escapes are skipped whole
         {"/after/missing", 7, 12},  // the deepest value that exists
         {"/a/7", 2, 8},
     };
@@ -49,7 +49,8 @@ TEST(JsonLocation, UnicodeEscapesInKeysMatchTheirDecodedName) {
 
 TEST(JsonLocation, RepeatedMemberNamesAreFoundWithTheirPointer) {
     EXPECT_FALSE(FindDuplicateKey(kText));
-    EXPECT_FALSE(FindDuplicateKey(R"([{"a": 1}, {"a": 2}, {"b": {"a": 1}, "a": "a"}])")) << "other objects may repeat";
+    EXPECT_FALSE(FindDuplicateKey(R"([{"a": 1}, {"a": 2}, {"b": {"a": 1}, "a": "a"}])"))
+        << "other objects may repeat";
     const std::string text = R"({"x": [1, {"k": "v", "s": "a,b:\"c", "k~/": 0, "k": 1}]})";
     auto found = FindDuplicateKey(text);
     ASSERT_TRUE(found);
@@ -61,7 +62,8 @@ TEST(JsonLocation, ARepeatedNameIsFoundAmongManyWhereverItRepeats) {
     // Every name also appears in an inner object, which is no repeat; the last member
     // repeats one name of the outer object.
     std::string text = "{";
-    for (int i = 0; i < 20000; ++i) text += "\"k" + std::to_string(i) + "\": {\"k" + std::to_string(i) + "\": 0}, ";
+    for (int i = 0; i < 20000; ++i)
+        text += "\"k" + std::to_string(i) + "\": {\"k" + std::to_string(i) + "\": 0}, ";
     EXPECT_FALSE(FindDuplicateKey(text + "\"last\": 1}"));
     text += "\"k12345\": 1}";
     auto found = FindDuplicateKey(text);
@@ -73,13 +75,16 @@ TEST(JsonLocation, ARepeatedNameIsFoundAmongManyWhereverItRepeats) {
 TEST(JsonLocation, ALeadingByteOrderMarkIsNoPartOfTheText) {
     const std::string text = "\xEF\xBB\xBF{\n  \"a\": {\"b\": 1, \"b\": 2}\n}";
     EXPECT_EQ(PositionOfPointer(text, "/a").line, 2);
-    EXPECT_EQ(PositionOfOffset(text, 3).column, 1) << "the first character after the mark is column 1";
+    EXPECT_EQ(PositionOfOffset(text, 3).column, 1)
+        << "the first character after the mark is column 1";
     auto found = FindDuplicateKey(text);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->pointer, "/a/b");
 }
 
-TEST(JsonLocation, EmptyTextHasNoPosition) { EXPECT_EQ(PositionOfPointer("  ", "/a").line, 0); }
+TEST(JsonLocation, EmptyTextHasNoPosition) {
+    EXPECT_EQ(PositionOfPointer("  ", "/a").line, 0);
+}
 
 }  // namespace
 }  // namespace ss::content

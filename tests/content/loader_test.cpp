@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "content/scene_loader.h"
+#include "content_fixture.h"
 #include "engine/runtime.h"
 #include "platform/ui.h"
-#include "content_fixture.h"
 #include "world_fixture.h"
 
 namespace ss {
@@ -18,7 +18,9 @@ protected:
     void SetUp() override {
         test::RegisterProbeTypes(world.componentTypes());
         std::string error;
-        ASSERT_TRUE(content::LoadSceneFile(world, test::FixturePath("rich/scene.json"), {}, loaded, error)) << error;
+        ASSERT_TRUE(
+            content::LoadSceneFile(world, test::FixturePath("rich/scene.json"), {}, loaded, error))
+            << error;
     }
     Probe* ProbeAt(std::string_view path) {
         GameObject* o = world.FindByPath(path);
@@ -98,7 +100,8 @@ TEST_F(LoaderTest, InstancesTakeTheTemplateThenTheirOverrides) {
     EXPECT_FLOAT_EQ(muzzle->transform().localPosition().z, 1.0f) << "nested instance override";
     EXPECT_EQ(p->target.Get(), muzzle) << "override paths start at the instance";
     ASSERT_EQ(p->parts.size(), 2u);
-    EXPECT_EQ(p->parts[0].Get(), world.FindByPath("Carrier/Lead/Body")) << "template paths start at the instance";
+    EXPECT_EQ(p->parts[0].Get(), world.FindByPath("Carrier/Lead/Body"))
+        << "template paths start at the instance";
     EXPECT_EQ(p->parts[1].Get(), world.FindByPath("Carrier/Lead/Hand/Gun"));
 
     Probe* gun = ProbeAt("Carrier/Lead/Hand/Gun");
@@ -124,7 +127,8 @@ TEST_F(LoaderTest, TemplatesAreBuiltAsTemplatesAndCloneWithRemappedReferences) {
     Probe* c = clone->GetComponent<Probe>();
     EXPECT_EQ(c->awakeCount, 1);
     EXPECT_EQ(c->parts[1].Get(), &clone->transform().Find("Hand/Gun")->gameObject());
-    EXPECT_EQ(clone->transform().Find("Hand/Gun")->gameObject().GetComponent<Probe>()->label, "soldier gun");
+    EXPECT_EQ(clone->transform().Find("Hand/Gun")->gameObject().GetComponent<Probe>()->label,
+              "soldier gun");
 }
 
 TEST_F(LoaderTest, NothingWakesBeforeEveryValueAndReferenceIsSet) {
@@ -136,12 +140,13 @@ TEST_F(LoaderTest, NothingWakesBeforeEveryValueAndReferenceIsSet) {
 
     Probe* relay = ProbeAt("First/Relay");
     EXPECT_EQ(relay->awakeCount, 0) << "an inactive map sleeps";
-    EXPECT_EQ(relay->target.Get(), world.FindByPath("First/WinCam")) << "map paths start at the map";
+    EXPECT_EQ(relay->target.Get(), world.FindByPath("First/WinCam"))
+        << "map paths start at the map";
 
     // The scene's own objects wake before the maps, in file order.
     std::vector<std::string> awake = logs.Lines(LogLevel::Info);
-    const std::vector<std::string> expected = {"awake Managers", "awake Carrier", "awake Lead", "awake Gun",
-                                               "awake Enemy", "awake Gun"};
+    const std::vector<std::string> expected = {"awake Managers", "awake Carrier", "awake Lead",
+                                               "awake Gun",      "awake Enemy",   "awake Gun"};
     EXPECT_EQ(awake, expected);
 }
 
@@ -153,11 +158,15 @@ TEST(LoaderSettings, TheScenesSettingsReachThePhysicsAndUiServices) {
     content::LoadedContent loaded;
     std::string error;
     // A refused load leaves the services' settings alone.
-    ASSERT_FALSE(content::LoadContent(*world, test::SceneOnly(R"({"version": 1, "physics": {"queriesHitTriggers": false,
-        "ignoreLayerCollisions": [[10, 11]]}, "objects": [{"name": 5}]})"), {}, loaded, error));
+    ASSERT_FALSE(content::LoadContent(
+        *world, test::SceneOnly(R"({"version": 1, "physics": {"queriesHitTriggers": false,
+        "ignoreLayerCollisions": [[10, 11]]}, "objects": [{"name": 5}]})"),
+        {}, loaded, error));
     EXPECT_TRUE(world->Service<Physics>().settings().queriesHitTriggers);
 
-    ASSERT_TRUE(content::LoadSceneFile(*world, test::FixturePath("rich/scene.json"), {}, loaded, error)) << error;
+    ASSERT_TRUE(
+        content::LoadSceneFile(*world, test::FixturePath("rich/scene.json"), {}, loaded, error))
+        << error;
     const PhysicsSettings& physics = world->Service<Physics>().settings();
     EXPECT_FALSE(physics.queriesHitTriggers);
     EXPECT_FALSE(physics.LayersTouch(10, 11));
@@ -179,13 +188,16 @@ TEST(LoaderChecks, ARefusingCheckUndoesTheWholeLoad) {
     });
     content::LoadedContent loaded;
     std::string error;
-    EXPECT_FALSE(content::LoadSceneFile(world, test::FixturePath("rich/scene.json"), options, loaded, error));
+    EXPECT_FALSE(content::LoadSceneFile(world, test::FixturePath("rich/scene.json"), options,
+                                        loaded, error));
     EXPECT_EQ(seen, 5) << "checks see the built scene";
-    EXPECT_NE(error.find("scene.json: the scene needs at least two maps"), std::string::npos) << error;
+    EXPECT_NE(error.find("scene.json: the scene needs at least two maps"), std::string::npos)
+        << error;
     EXPECT_TRUE(world.roots().empty());
     EXPECT_TRUE(world.templateNames().empty());
     EXPECT_EQ(world.slots().liveCount(), 0u);
-    EXPECT_TRUE(Graphics::Of(world).materials().names().empty()) << "the scene's materials are taken back";
+    EXPECT_TRUE(Graphics::Of(world).materials().names().empty())
+        << "the scene's materials are taken back";
     EXPECT_TRUE(logs.Lines(LogLevel::Info).empty()) << "nothing woke";
 }
 

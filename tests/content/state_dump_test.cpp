@@ -49,7 +49,9 @@ TEST_F(StateDumpTest, ListsObjectsDepthFirstWithFlagsAndWorldPositions) {
 TEST_F(StateDumpTest, WritesDesignerAndStateFieldsInTheirFileForms) {
     std::string error;
     content::LoadedContent loaded;
-    ASSERT_TRUE(content::LoadSceneFile(world, test::FixturePath("rich/scene.json"), {}, loaded, error)) << error;
+    ASSERT_TRUE(
+        content::LoadSceneFile(world, test::FixturePath("rich/scene.json"), {}, loaded, error))
+        << error;
     GameObject* doomed = world.FindByPath("Carrier/Point");
     world.Destroy(doomed);
     Step();
@@ -63,7 +65,8 @@ TEST_F(StateDumpTest, WritesDesignerAndStateFieldsInTheirFileForms) {
     EXPECT_EQ(probe["fields"]["speed"], 7.0);
     EXPECT_EQ(probe["fields"]["target"], "/Carrier/Lead/Hand/Gun/Muzzle");
     EXPECT_EQ(probe["fields"]["spawn"], "Gun");
-    EXPECT_EQ(probe["fields"]["parts"], ordered_json::parse(R"(["/Carrier/Lead/Body", "/Carrier/Lead/Hand/Gun"])"));
+    EXPECT_EQ(probe["fields"]["parts"],
+              ordered_json::parse(R"(["/Carrier/Lead/Body", "/Carrier/Lead/Hand/Gun"])"));
     EXPECT_EQ(probe["state"]["awakeCount"], 1);
     EXPECT_EQ(probe["state"]["speedAtAwake"], 7.0);
 
@@ -72,7 +75,8 @@ TEST_F(StateDumpTest, WritesDesignerAndStateFieldsInTheirFileForms) {
     EXPECT_EQ(managers["colour"], ordered_json::parse("[1.0, 0.0, 0.0, 0.5019608]"));
     EXPECT_EQ(managers["target"], nullptr) << "a destroyed target dumps as null";
     EXPECT_EQ(managers["peer"], "/Carrier") << "a component reference dumps as its object's path";
-    EXPECT_EQ(managers["link"], ordered_json::parse(R"({"label": "l", "weight": 2.0, "target": "/Managers"})"));
+    EXPECT_EQ(managers["link"],
+              ordered_json::parse(R"({"label": "l", "weight": 2.0, "target": "/Managers"})"));
     EXPECT_EQ(managers["links"][1]["target"], nullptr);
     EXPECT_EQ(Entry(dump, "/Carrier")->at("components")[0]["enabled"], false);
 }
@@ -83,7 +87,9 @@ TEST_F(StateDumpTest, TheSameRunDumpsTheSameText) {
         test::RegisterProbeTypes(w.componentTypes());
         std::string error;
         content::LoadedContent loaded;
-        EXPECT_TRUE(content::LoadSceneFile(w, test::FixturePath("rich/scene.json"), {}, loaded, error)) << error;
+        EXPECT_TRUE(
+            content::LoadSceneFile(w, test::FixturePath("rich/scene.json"), {}, loaded, error))
+            << error;
         for (int i = 0; i < 10; ++i) w.Tick(1.0f / 60.0f);
         return content::DumpStateText(w);
     };

@@ -80,8 +80,8 @@ TEST(Input, DownHeldUpAndKeysLastOneFrame) {
 
 TEST(ScriptedInput, ReplaysEventsAtTheirTimes) {
     std::string error;
-    auto script = ScriptedInput::Parse("# drag\n0.5 down 100 200\n0.6 move 150 200\n0.7 up 150 200\n1 key Z\n",
-                                       "drag.txt", error);
+    auto script = ScriptedInput::Parse(
+        "# drag\n0.5 down 100 200\n0.6 move 150 200\n0.7 up 150 200\n1 key Z\n", "drag.txt", error);
     ASSERT_TRUE(script) << error;
     Input input;
     script->Feed(input, 0.49);

@@ -229,7 +229,7 @@ TEST_F(LifecycleTest, FrameRunsStagesInTheDocumentedOrder) {
     Step();
     EXPECT_EQ(order, (std::vector<std::string>{
                          "input", "probe.start", "physics", "spawned.start", "probe.update",
-                         "spawned.update", "tweens", "end",                                     //
+                         "spawned.update", "tweens", "end",  //
                          "input", "physics", "probe.update", "spawned.update", "tweens",
                          "probe.routine", "spawned.routine", "probe.destroy", "end"}));
 }

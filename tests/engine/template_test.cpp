@@ -65,7 +65,8 @@ TEST_F(TemplateTest, TemplatesNeverRunAndAreNotFound) {
 TEST_F(TemplateTest, InstanceOwnsItsCopiesAndInternalReferencesPointInsideIt) {
     GameObject* parent = world.CreateObject("carrier");
     parent->transform().position({0, 0, 10});
-    GameObject* clone = world.Instantiate(soldier, {1, 0, 0}, glm::quat(1, 0, 0, 0), &parent->transform());
+    GameObject* clone =
+        world.Instantiate(soldier, {1, 0, 0}, glm::quat(1, 0, 0, 0), &parent->transform());
     ASSERT_NE(clone, nullptr);
     Gun* copy = clone->GetComponent<Gun>();
     ASSERT_NE(copy, nullptr);

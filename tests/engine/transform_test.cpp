@@ -39,14 +39,12 @@ TEST_P(EulerReadBack, ReadsBackInZeroTo360) {
     ExpectSameRotation(QuatFromEuler(out), QuatFromEuler(c.in));
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, EulerReadBack,
-                         ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}},
-                                           EulerCase{{180, 0, 0}, {0, 180, 180}},
-                                           EulerCase{{-90, 0, 0}, {270, 0, 0}},
-                                           EulerCase{{10, 20, 30}, {10, 20, 30}},
-                                           EulerCase{{0, -45, 0}, {0, 315, 0}},
-                                           EulerCase{{30, 400, -10}, {30, 40, 350}},
-                                           EulerCase{{45, 90, 60}, {45, 90, 60}}));
+INSTANTIATE_TEST_SUITE_P(
+    Angles, EulerReadBack,
+    ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{180, 0, 0}, {0, 180, 180}},
+                      EulerCase{{-90, 0, 0}, {270, 0, 0}}, EulerCase{{10, 20, 30}, {10, 20, 30}},
+                      EulerCase{{0, -45, 0}, {0, 315, 0}}, EulerCase{{30, 400, -10}, {30, 40, 350}},
+                      EulerCase{{45, 90, 60}, {45, 90, 60}}));
 
 TEST(EulerOrder, RotatesZThenXThenY) {
     // z first: +X goes to +Y; then x about X by 90: +Y goes to +Z; then y by 90: +Z to +X.
@@ -88,7 +86,8 @@ TEST_F(TransformTest, ReparentKeepsWorldPlacementUnderRotatedScaledParent) {
 // The lengths of a node's world axes: what it is drawn with.
 glm::vec3 WorldAxisLengths(const Transform& node) {
     const glm::mat4& m = node.localToWorldMatrix();
-    return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+    return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+            glm::length(glm::vec3(m[2]))};
 }
 
 // Under a parent scaled (2, 1, 0.5), a child turned 90 degrees about Y has its X along the

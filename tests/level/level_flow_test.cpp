@@ -43,7 +43,8 @@ TEST_P(LevelLabelTest, TheLevelLabelsShowTheLevelPlusOne) {
 
 // The largest stored level still counts on instead of wrapping (or stopping a checked build).
 INSTANTIATE_TEST_SUITE_P(StoredLevels, LevelLabelTest,
-                         ::testing::Values(LabelCase{5, "Level 6"}, LabelCase{2147483647, "Level 2147483648"}));
+                         ::testing::Values(LabelCase{5, "Level 6"},
+                                           LabelCase{2147483647, "Level 2147483648"}));
 
 TEST_F(LevelFlowTest, LevelsCycleThroughEveryMapButTheLast) {
     Launch({.mapCount = 5});
@@ -105,8 +106,9 @@ TEST_F(LevelFlowTest, TheLoadCheckRefusesScenesTheLevelFlowCannotPlay) {
     EXPECT_EQ(CheckLevelMaps(world).what, "");
 
     world.DestroyImmediate(&maps[1]->transform().Find("EndPoint")->gameObject());
-    EXPECT_EQ(CheckLevelMaps(world).what,
-              "LevelManager on \"/Level\": \"maps\"[1] (\"Map1\") has no object tagged \"EndPoint\"");
+    EXPECT_EQ(
+        CheckLevelMaps(world).what,
+        "LevelManager on \"/Level\": \"maps\"[1] (\"Map1\") has no object tagged \"EndPoint\"");
 
     level->maps.resize(1);
     EXPECT_EQ(CheckLevelMaps(world).what,
@@ -168,8 +170,11 @@ TEST_P(WinRewardTest, IsHalfTheSquadRoundedDownTimesAHundred) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SquadSizes, WinRewardTest,
-                         ::testing::Values(RewardCase{7, "300"}, RewardCase{1, "0"}, RewardCase{2, "100"}),
-                         [](const auto& test) { return std::to_string(test.param.soliders) + "Soliders"; });
+                         ::testing::Values(RewardCase{7, "300"}, RewardCase{1, "0"},
+                                           RewardCase{2, "100"}),
+                         [](const auto& test) {
+                             return std::to_string(test.param.soliders) + "Soliders";
+                         });
 
 TEST_F(LevelFlowTest, TheFirstSoldierInTheEndPointWinsAndLaterContactsChangeNothing) {
     Launch({.mapCount = 3, .soliderCount = 4});
@@ -194,7 +199,8 @@ TEST_F(LevelFlowTest, TheRunningSquadReachingTheEndPointWinsOnce) {
     level->startGame = true;
     carrier->startMoving(true);
     for (int frame = 0; frame < 240 && !level->gameSuccess; ++frame) Step();
-    ASSERT_TRUE(level->gameSuccess) << "the carrier reached z " << carrier->transform().position().z;
+    ASSERT_TRUE(level->gameSuccess)
+        << "the carrier reached z " << carrier->transform().position().z;
     EXPECT_FALSE(carrier->startMoving());
     EXPECT_EQ(squad->allSoliders.size(), 3u) << "every soldier's entry after the first is ignored";
     StepSeconds(0.5);
@@ -234,8 +240,11 @@ TEST_P(WinCameraTest, BacksOffBySquadSize) {
 
 INSTANTIATE_TEST_SUITE_P(SquadSizes, WinCameraTest,
                          ::testing::Values(CameraCase{11, {0, 0, -5}}, CameraCase{12, {0, 0, -10}},
-                                           CameraCase{17, {0, 0, -10}}, CameraCase{18, {0, 4, -15}}),
-                         [](const auto& test) { return std::to_string(test.param.soliders) + "Soliders"; });
+                                           CameraCase{17, {0, 0, -10}},
+                                           CameraCase{18, {0, 4, -15}}),
+                         [](const auto& test) {
+                             return std::to_string(test.param.soliders) + "Soliders";
+                         });
 
 // ---- the loss and the restart ----------------------------------------------------------
 

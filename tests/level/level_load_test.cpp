@@ -10,7 +10,8 @@
 namespace ss {
 namespace {
 
-constexpr const char* kComplete = R"({ "name": "WinCam", "tag": "WinCam" }, { "name": "EndPoint", "tag": "EndPoint" })";
+constexpr const char* kComplete =
+    R"({ "name": "WinCam", "tag": "WinCam" }, { "name": "EndPoint", "tag": "EndPoint" })";
 
 // maps: the children of each map, one map per entry; listed: the level manager's "maps".
 content::ContentFiles Scene(const std::vector<std::string>& maps, const std::string& listed) {
@@ -19,12 +20,13 @@ content::ContentFiles Scene(const std::vector<std::string>& maps, const std::str
     for (size_t k = 0; k < maps.size(); ++k) {
         const std::string name = "Map" + std::to_string(k);
         names += (k ? ", \"" : "\"") + name + "\"";
-        files.maps.push_back({"maps/" + name + ".json",
-                              R"({ "version": 1, "map": { "name": ")" + name + R"(",
+        files.maps.push_back(
+            {"maps/" + name + ".json", R"({ "version": 1, "map": { "name": ")" + name + R"(",
   "children": [)" + maps[k] + "] } }"});
     }
     files.scene = {"scene.json", R"({ "version": 1, "maps": [)" + names + R"(], "objects": [
-        { "name": "Level", "components": [{ "type": "LevelManager", "fields": { "maps": [)" + listed + R"(] } }] }
+        { "name": "Level", "components": [{ "type": "LevelManager", "fields": { "maps": [)" +
+                                     listed + R"(] } }] }
     ] })"};
     return files;
 }
@@ -49,26 +51,39 @@ struct RefusedCase {
 };
 
 const RefusedCase kRefused[] = {
-    {"OneMap", {kComplete}, R"("/Map0")",
-     "scene.json:2: /objects/0: LevelManager on \"/Level\": \"maps\" lists 1 level map(s); at least two are needed, "
+    {"OneMap",
+     {kComplete},
+     R"("/Map0")",
+     "scene.json:2: /objects/0: LevelManager on \"/Level\": \"maps\" lists 1 level map(s); at "
+     "least two are needed, "
      "because levels cycle through every map but the last"},
-    {"NoEndPoint", {kComplete, R"({ "name": "WinCam", "tag": "WinCam" })"}, R"("/Map0", "/Map1")",
-     "maps/Map1.json:1: /map: LevelManager on \"/Level\": \"maps\"[1] (\"Map1\") has no object tagged \"EndPoint\""},
-    {"InactiveWinCam",
-     {kComplete, R"({ "name": "WinCam", "tag": "WinCam", "active": false }, { "name": "EndPoint", "tag": "EndPoint" })"},
+    {"NoEndPoint",
+     {kComplete, R"({ "name": "WinCam", "tag": "WinCam" })"},
      R"("/Map0", "/Map1")",
-     "maps/Map1.json:2: /map/children/0: LevelManager on \"/Level\": \"maps\"[1] (\"Map1\"): \"/Map1/WinCam\", tagged "
+     "maps/Map1.json:1: /map: LevelManager on \"/Level\": \"maps\"[1] (\"Map1\") has no object "
+     "tagged \"EndPoint\""},
+    {"InactiveWinCam",
+     {kComplete,
+      R"({ "name": "WinCam", "tag": "WinCam", "active": false }, { "name": "EndPoint", "tag": "EndPoint" })"},
+     R"("/Map0", "/Map1")",
+     "maps/Map1.json:2: /map/children/0: LevelManager on \"/Level\": \"maps\"[1] (\"Map1\"): "
+     "\"/Map1/WinCam\", tagged "
      "\"WinCam\", is inactive while its map is shown, and the level flow finds only active ones"},
     {"EndPointUnderAnInactiveParent",
      {R"({ "name": "WinCam", "tag": "WinCam" }, { "name": "Track", "active": false, "children": [
         { "name": "EndPoint", "tag": "EndPoint" }] })",
       kComplete},
      R"("/Map0", "/Map1")",
-     "maps/Map0.json:3: /map/children/1/children/0: LevelManager on \"/Level\": \"maps\"[0] (\"Map0\"): "
-     "\"/Map0/Track/EndPoint\", tagged \"EndPoint\", is inactive while its map is shown, and the level flow finds only "
+     "maps/Map0.json:3: /map/children/1/children/0: LevelManager on \"/Level\": \"maps\"[0] "
+     "(\"Map0\"): "
+     "\"/Map0/Track/EndPoint\", tagged \"EndPoint\", is inactive while its map is shown, and the "
+     "level flow finds only "
      "active ones"},
-    {"AMapListedTwice", {kComplete, kComplete}, R"("/Map0", "/Map1", "/Map0")",
-     "scene.json:2: /objects/0: LevelManager on \"/Level\": \"maps\"[2] (\"Map0\") is listed before as \"maps\"[0]; "
+    {"AMapListedTwice",
+     {kComplete, kComplete},
+     R"("/Map0", "/Map1", "/Map0")",
+     "scene.json:2: /objects/0: LevelManager on \"/Level\": \"maps\"[2] (\"Map0\") is listed "
+     "before as \"maps\"[0]; "
      "showing one would hide the other, so each map is listed once"},
 };
 
@@ -85,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, LevelLoadRefusal, ::testing::ValuesIn(kRefused)
 
 TEST_F(LevelLoadTest, CompleteMapsLoadWithAnInactiveSpareTaggedObject) {
     // An inactive extra win camera does no harm while an active one is there.
-    const std::string withSpare = std::string(R"({ "name": "Spare", "tag": "WinCam", "active": false }, )") + kComplete;
+    const std::string withSpare =
+        std::string(R"({ "name": "Spare", "tag": "WinCam", "active": false }, )") + kComplete;
     EXPECT_TRUE(Load(Scene({withSpare, kComplete}, R"("/Map0", "/Map1")"))) << error;
 }
 

@@ -42,7 +42,8 @@ TEST_F(SavedProgressTest, AFirstLaunchLeavesItsKeysAndMarksTheNewUser) {
     EXPECT_EQ(settings.GetInt("SoliderCount", -1), 2);
     EXPECT_EQ(settings.GetInt("FirstInitGAPrefKey", -1), 1);
     EXPECT_FALSE(settings.HasKey("VibratorEnable")) << "absent until the player switches vibration";
-    EXPECT_EQ(AnalyticsEvents(), (Events{{"initialize", ""}, {"custom_dimension_01", "new_user_tag"}}));
+    EXPECT_EQ(AnalyticsEvents(),
+              (Events{{"initialize", ""}, {"custom_dimension_01", "new_user_tag"}}));
 }
 
 TEST_F(SavedProgressTest, ALaterLaunchStartsAnalyticsButSetsNoDimension) {

@@ -163,9 +163,9 @@ TEST_F(QueryTest, OverlapSphereFindsWhatTouchesOrLiesInsideItsRadius) {
         {"corner outside", {1.6f, 1.6f, 1.6f}, false},  // corner at 1.1 per axis: 1.9 away
         {"corner inside", {1.3f, 1.3f, 0.0f}, true},    // corner (0.8, 0.8, 0): 1.13 away
         // Exact at edges and corners too: no rounding of the box by a collision margin.
-        {"edge just inside", {1.55f, 1.55f, 0.0f}, true},    // edge 1.485 away
-        {"edge just outside", {1.57f, 1.57f, 0.0f}, false},  // 1.513
-        {"corner just inside", {-1.36f, -1.36f, 1.36f}, true},  // corner 1.490 away
+        {"edge just inside", {1.55f, 1.55f, 0.0f}, true},          // edge 1.485 away
+        {"edge just outside", {1.57f, 1.57f, 0.0f}, false},        // 1.513
+        {"corner just inside", {-1.36f, -1.36f, 1.36f}, true},     // corner 1.490 away
         {"corner just outside", {-1.37f, -1.37f, -1.37f}, false},  // 1.507
     };
     for (const Case& c : cases) Box(c.name, c.position, glm::vec3(1.0f), 10);
@@ -178,9 +178,9 @@ TEST_F(QueryTest, OverlapSphereFindsWhatTouchesOrLiesInsideItsRadius) {
     std::vector<std::string> names;
     for (Collider* c : found) names.push_back(c->gameObject().name());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"corner inside", "corner just inside",
-                                               "edge just inside", "face just inside", "inside",
-                                               "sphere just inside"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"corner inside", "corner just inside", "edge just inside",
+                                        "face just inside", "inside", "sphere just inside"}));
 }
 
 // A box on a child turned 90 degrees about Z under a parent scaled (2, 1, 0.5): its local
@@ -195,7 +195,8 @@ TEST_F(QueryTest, ABoxOnATurnedChildOfAScaledParentIsSizedInWorldSpace) {
         Step();
         RaycastHit hit;
         ASSERT_TRUE(physics->Raycast({0, 0, 0}, {1, 0, 0}, 20.0f, kFlightMask, hit)) << asBody;
-        EXPECT_NEAR(hit.distance, 8.0f, 1e-3f) << "3.5 along X either side of 11.5; body " << asBody;
+        EXPECT_NEAR(hit.distance, 8.0f, 1e-3f)
+            << "3.5 along X either side of 11.5; body " << asBody;
         ASSERT_TRUE(physics->Raycast({11.5f, 5, 0}, {0, -1, 0}, 20.0f, kFlightMask, hit)) << asBody;
         EXPECT_NEAR(hit.distance, 4.5f, 1e-3f) << "0.5 along Y; body " << asBody;
     }

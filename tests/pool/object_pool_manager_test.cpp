@@ -78,7 +78,8 @@ TEST_F(PoolManagerTest, FirstSpawnOfATemplateMakesALabelledPoolAndTheSecondReuse
     EXPECT_EQ(pool->gameObject().name(), "FromScript");
     EXPECT_EQ(pool->transform().parent(), &manager->transform());
     EXPECT_EQ(first->transform().parent(), &pool->transform());
-    EXPECT_EQ(logs.lines(), (std::vector<std::pair<LogLevel, std::string>>{{LogLevel::Info, "new  Bullet"}}));
+    EXPECT_EQ(logs.lines(),
+              (std::vector<std::pair<LogLevel, std::string>>{{LogLevel::Info, "new  Bullet"}}));
 
     logs.Clear();
     EXPECT_NE(Spawn(bullet), nullptr);
@@ -148,8 +149,9 @@ TEST_F(PoolManagerTest, APathPoolIsNamedAfterTheFileAndItsObjectAfterThePath) {
 TEST_F(PoolManagerTest, APathWithNoTemplateMakesAPoolWhoseSpawnsFail) {
     EXPECT_EQ(Spawn("Nowhere/Ghost"), nullptr);
     EXPECT_EQ(manager->poolCount(), 1u);
-    EXPECT_EQ(logs.lines(), (std::vector<std::pair<LogLevel, std::string>>{
-                                {LogLevel::Info, "new  Ghost"}, {LogLevel::Error, "对象池的预制体对象为空"}}));
+    EXPECT_EQ(logs.lines(),
+              (std::vector<std::pair<LogLevel, std::string>>{
+                  {LogLevel::Info, "new  Ghost"}, {LogLevel::Error, "对象池的预制体对象为空"}}));
 }
 
 TEST_F(PoolManagerTest, ThePathFromScriptFindsTheFirstTemplatePool) {
@@ -326,9 +328,10 @@ TEST_F(PoolManagerTest, ObjectsWithoutALabelAndPathsWithoutAPoolAreReported) {
     manager->DestroyObject(stranger);
     manager->DeSpawn(nullptr);
     manager->DeSpawnAll("Fx/None");
-    EXPECT_EQ(logs.Lines(LogLevel::Error),
-              (Lines{"The targetObject does have PoolLabel", "The targetObject does have PoolLabel",
-                     "The targetObject does have PoolLabel", "ObjectPool does have object=>Label"}));
+    EXPECT_EQ(
+        logs.Lines(LogLevel::Error),
+        (Lines{"The targetObject does have PoolLabel", "The targetObject does have PoolLabel",
+               "The targetObject does have PoolLabel", "ObjectPool does have object=>Label"}));
     EXPECT_TRUE(stranger->activeSelf());
 }
 

@@ -17,7 +17,9 @@ using Hooks = std::vector<std::string>;
 
 const glm::quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
 
-bool Near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+bool Near(glm::vec3 a, glm::vec3 b) {
+    return glm::all(glm::epsilonEqual(a, b, 1e-4f));
+}
 bool SameRotation(const glm::quat& a, const glm::quat& b) {
     return std::abs(glm::dot(a, b)) > 1.0f - 1e-5f;
 }
@@ -70,8 +72,8 @@ TEST_F(ObjectPoolTest, AReturnedCloneIsReusedWithoutASecondOnInstant) {
 
     GameObject* second = SpawnAt({0, 0, 6});
     EXPECT_EQ(second, first);
-    EXPECT_EQ(HooksOf(first),
-              (Hooks{"OnInstant", "OnSpawnBefore", "OnSpawnEnd", "OnDeSpawn", "OnSpawnBefore", "OnSpawnEnd"}));
+    EXPECT_EQ(HooksOf(first), (Hooks{"OnInstant", "OnSpawnBefore", "OnSpawnEnd", "OnDeSpawn",
+                                     "OnSpawnBefore", "OnSpawnEnd"}));
 }
 
 TEST_F(ObjectPoolTest, ReturnAllBringsClonesBackOldestFirstAndHandsThemOutInThatOrder) {
@@ -165,8 +167,9 @@ TEST_F(ObjectPoolTest, AnAbsentTemplateStopsEveryFillWithOneError) {
     empty->AddPoolObjectNumber(3);
     empty->AddPoolObjectNumberTo(3);
     EXPECT_EQ(empty->SpawnObject({}, kIdentity, nullptr), nullptr);
-    EXPECT_EQ(logs.Lines(LogLevel::Error),
-              (Hooks{"对象池的预制体对象为空", "对象池的预制体对象为空", "对象池的预制体对象为空"}));
+    EXPECT_EQ(
+        logs.Lines(LogLevel::Error),
+        (Hooks{"对象池的预制体对象为空", "对象池的预制体对象为空", "对象池的预制体对象为空"}));
 }
 
 TEST_F(ObjectPoolTest, ATemplateDestroyedMeanwhileMakesNoMoreClones) {
@@ -289,7 +292,8 @@ TEST_F(ObjectPoolTest, DestroySelfWithUsedClonesTellsThemThenTakesEverythingDown
     Ref<GameObject> b(SpawnAt({}));
     GameObject* elsewhere = world.CreateObject("elsewhere");
     pool->AddPoolObjectNumber(1);
-    Ref<GameObject> idle(&pool->transform().GetChild(pool->transform().childCount() - 1).gameObject());
+    Ref<GameObject> idle(
+        &pool->transform().GetChild(pool->transform().childCount() - 1).gameObject());
     ASSERT_FALSE(idle->activeSelf());
     b->transform().SetParent(&elsewhere->transform());
     calls.clear();

@@ -18,9 +18,12 @@ protected:
     Animator* MakeSoldierAnimator() {
         GameObject* object = world.CreateObject("Solider", nullptr, false);
         auto* animator = object->AddComponent<Animator>();
-        animator->states() = {{"idle", AnimPose::Idle, 1.0f}, {"run", AnimPose::Run, 1.0f}, {"die", AnimPose::Die, 1.0f}};
+        animator->states() = {{"idle", AnimPose::Idle, 1.0f},
+                              {"run", AnimPose::Run, 1.0f},
+                              {"die", AnimPose::Die, 1.0f}};
         animator->parameters() = {{"StartMoving", false}};
-        animator->transitions() = {{"idle", "run", "StartMoving", true}, {"run", "idle", "StartMoving", false}};
+        animator->transitions() = {{"idle", "run", "StartMoving", true},
+                                   {"run", "idle", "StartMoving", false}};
         object->SetActive(true);
         return animator;
     }
@@ -65,7 +68,8 @@ TEST_F(AnimatorTest, AnyStateTransitionsAndConditionsThatAlreadyHold) {
     EXPECT_EQ(animator->currentState(), "saved");
     animator->Play("tied");
     Step();
-    EXPECT_EQ(animator->currentState(), "saved") << "the machine follows a condition that still holds";
+    EXPECT_EQ(animator->currentState(), "saved")
+        << "the machine follows a condition that still holds";
 }
 
 TEST_F(AnimatorTest, UnknownNamesAreWarnedAboutAndChangeNothing) {
@@ -76,7 +80,8 @@ TEST_F(AnimatorTest, UnknownNamesAreWarnedAboutAndChangeNothing) {
     animator->SetBool("Jump", true);
     animator->SetBool("Jump", true);
     EXPECT_FALSE(animator->GetBool("Jump"));
-    EXPECT_EQ(logs.Lines(LogLevel::Warning).size(), 2u) << "a missing parameter is warned about once";
+    EXPECT_EQ(logs.Lines(LogLevel::Warning).size(), 2u)
+        << "a missing parameter is warned about once";
 }
 
 TEST_F(AnimatorTest, ReactivationStartsTheMachineOver) {
@@ -116,7 +121,8 @@ TEST(Poses, RunAndIdleLoopDieFallsAndStaysDown) {
     EXPECT_NEAR(quarter.leftArm, -quarter.rightArm, 1e-4f);
     const BodyPose later = EvaluatePose(AnimPose::Run, 0.625f);
     EXPECT_NEAR(later.leftLeg, quarter.leftLeg, 1e-3f) << "run loops every half second";
-    EXPECT_NEAR(EvaluatePose(AnimPose::Idle, 2.3f).lift, EvaluatePose(AnimPose::Idle, 0.3f).lift, 1e-5f);
+    EXPECT_NEAR(EvaluatePose(AnimPose::Idle, 2.3f).lift, EvaluatePose(AnimPose::Idle, 0.3f).lift,
+                1e-5f);
 
     EXPECT_FLOAT_EQ(EvaluatePose(AnimPose::Die, 0.0f).pitch, 0.0f);
     EXPECT_GT(EvaluatePose(AnimPose::Die, 0.2f).pitch, -90.0f);

@@ -53,7 +53,8 @@ TEST_F(CameraTest, KnownPointsLandOnKnownPixels) {
         {{0, halfHeight, 20}, {540, 1440, 20}},  // twice as far: half as high
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "world (" << c.world.x << ", " << c.world.y << ", " << c.world.z << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "world (" << c.world.x << ", " << c.world.y << ", " << c.world.z << ")");
         ExpectNear(camera->WorldToScreenPoint(c.world), c.screen, 0.05f);
     }
 }

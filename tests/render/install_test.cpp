@@ -33,7 +33,8 @@ TEST_F(WorldFixture, AServiceFirstUsedInsideAStageHookIsSafe) {
     Step();
     EXPECT_EQ(written, (std::vector<std::string>{"late.png"}));
     EXPECT_NE(world.TryService<UiSystem>(), nullptr);
-    EXPECT_EQ(Graphics::Of(world).screenSize(), glm::ivec2(1080, 1920)) << "the default portrait screen";
+    EXPECT_EQ(Graphics::Of(world).screenSize(), glm::ivec2(1080, 1920))
+        << "the default portrait screen";
 }
 
 }  // namespace

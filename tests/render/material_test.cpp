@@ -49,7 +49,8 @@ TEST_F(MaterialTest, OwnCopyLeavesOtherRenderersAlone) {
     EXPECT_TRUE(own.isInstance());
     EXPECT_EQ(own.name(), "Gate (Instance)");
     EXPECT_FLOAT_EQ(right->sharedMaterial().alpha(), 1.0f);
-    EXPECT_FLOAT_EQ(right->material().alpha(), 1.0f) << "the other renderer's own copy starts from the asset";
+    EXPECT_FLOAT_EQ(right->material().alpha(), 1.0f)
+        << "the other renderer's own copy starts from the asset";
     EXPECT_FLOAT_EQ(gate.alpha(), 1.0f) << "the asset itself is untouched";
     EXPECT_EQ(left->material(), own) << "the copy is made once";
     EXPECT_EQ(left->sharedMaterial(), own);

@@ -95,7 +95,8 @@ TEST_F(TrailCaptureTest, ACaptureIsWrittenAtTheEndOfTheFrameByTheBackEnd) {
     EXPECT_EQ(graphics.pendingCaptures().size(), 2u);
     EXPECT_TRUE(written.empty()) << "nothing is written before the frame ends";
     Step();
-    EXPECT_EQ(written, (std::vector<std::string>{"shots/1080x1920_a.png", "shots/1080x1920_b.png"}));
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"shots/1080x1920_a.png", "shots/1080x1920_b.png"}));
     EXPECT_EQ(sizes[0], glm::ivec2(1080, 1920));
     EXPECT_NEAR(zAtCapture, 1.0f, 1e-4f) << "the picture shows the frame after its updates";
     EXPECT_TRUE(graphics.pendingCaptures().empty());
@@ -113,7 +114,8 @@ TEST_F(TrailCaptureTest, ACaptureThatFailsOrHasNoRendererIsReportedNotClaimed) {
     graphics.SetCaptureBackEnd([](const std::string&, glm::ivec2) { return false; });
     graphics.CaptureScreenshot("full-disk.png");
     Step();
-    EXPECT_TRUE(logs.Contains(LogLevel::Error, "screen capture: \"full-disk.png\" was not written"));
+    EXPECT_TRUE(
+        logs.Contains(LogLevel::Error, "screen capture: \"full-disk.png\" was not written"));
 
     graphics.CaptureScreenshot("");
     EXPECT_TRUE(graphics.pendingCaptures().empty());
@@ -121,7 +123,8 @@ TEST_F(TrailCaptureTest, ACaptureThatFailsOrHasNoRendererIsReportedNotClaimed) {
 
 TEST_F(TrailCaptureTest, CapturesAreTakenWhileTheGameIsFrozen) {
     int captures = 0;
-    Graphics::Of(world).SetCaptureBackEnd([&](const std::string&, glm::ivec2) { return ++captures > 0; });
+    Graphics::Of(world).SetCaptureBackEnd(
+        [&](const std::string&, glm::ivec2) { return ++captures > 0; });
     world.time().timeScale(0.0f);
     Graphics::Of(world).CaptureScreenshot("frozen.png");
     Step();

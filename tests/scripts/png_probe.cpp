@@ -18,14 +18,18 @@ int Distinct(const unsigned char* p, int w, int x0, int y0, int x1, int y1) {
     std::set<unsigned> seen;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const unsigned char* c = p + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-            seen.insert(static_cast<unsigned>(c[0]) << 16 | static_cast<unsigned>(c[1]) << 8 | c[2]);
+            const unsigned char* c =
+                p + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+            seen.insert(static_cast<unsigned>(c[0]) << 16 | static_cast<unsigned>(c[1]) << 8 |
+                        c[2]);
         }
     }
     return static_cast<int>(seen.size());
 }
 
-int Clamp(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
+int Clamp(int v, int hi) {
+    return v < 0 ? 0 : (v > hi ? hi : v);
+}
 
 }  // namespace
 
@@ -53,7 +57,9 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--pixel") == 0 && i + 2 < argc) {
             const int x = Clamp(static_cast<int>(std::atof(argv[i + 1]) * w), w - 1);
             const int y = Clamp(static_cast<int>(std::atof(argv[i + 2]) * h), h - 1);
-            const unsigned char* c = pixels + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+            const unsigned char* c =
+                pixels +
+                (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
             std::printf("pixel %d %d %d\n", c[0], c[1], c[2]);
             i += 2;
         } else {

@@ -59,8 +59,9 @@ TEST_F(FileAnalyticsTest, AppendsEventsAsJsonLinesWithoutAConfigFile) {
 
 TEST_F(FileAnalyticsTest, ConfigListsTheAllowedDimensionValuesAndCanDisable) {
     std::filesystem::create_directories(Dir());
-    test::WriteAll(Dir() + "/analytics.json",
-                   R"({"customDimensions01": ["new_user_tag"], "gameKey": "k-123", "secretKey": "s-456"})");
+    test::WriteAll(
+        Dir() + "/analytics.json",
+        R"({"customDimensions01": ["new_user_tag"], "gameKey": "k-123", "secretKey": "s-456"})");
     {
         FileAnalytics analytics(Dir(), log);
         analytics.Initialize();
@@ -107,7 +108,8 @@ TEST_F(FileAnalyticsTest, MalformedConfigIsReportedByNameAndNothingOfItApplies) 
     test::WriteAll(Dir() + "/analytics.json", "{\n  \"enabled\": tru\n}");
     { FileAnalytics(Dir(), log).Initialize(); }
     ASSERT_EQ(logs.Lines(LogLevel::Error).size(), 1u);
-    EXPECT_NE(logs.Lines(LogLevel::Error)[0].find("at line "), std::string::npos) << logs.Lines(LogLevel::Error)[0];
+    EXPECT_NE(logs.Lines(LogLevel::Error)[0].find("at line "), std::string::npos)
+        << logs.Lines(LogLevel::Error)[0];
 }
 
 TEST_F(FileAnalyticsTest, UnwritableFolderIsReportedOnce) {

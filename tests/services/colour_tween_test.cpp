@@ -95,11 +95,13 @@ TEST_F(ColourTweenTest, KillStopsTheColourAndFadeOfEachKindOfTarget) {
     };
     const glm::vec4 black(0.0f, 0.0f, 0.0f, 1.0f);
     const Case cases[] = {
-        {"image colour", [&](int* done) { tweens->Color(*image, black, 0.5f, [done] { ++*done; }); },
+        {"image colour",
+         [&](int* done) { tweens->Color(*image, black, 0.5f, [done] { ++*done; }); },
          [&] { return tweens->Kill(image); }, [&] { return image->color(); }},
         {"image fade", [&](int* done) { tweens->Fade(*image, 0.0f, 0.5f, [done] { ++*done; }); },
          [&] { return tweens->Kill(image); }, [&] { return image->color(); }},
-        {"material colour", [&](int* done) { tweens->Color(gate, black, 0.5f, [done] { ++*done; }); },
+        {"material colour",
+         [&](int* done) { tweens->Color(gate, black, 0.5f, [done] { ++*done; }); },
          [&] { return tweens->Kill(gate.identity()); }, [&] { return gate.color(); }},
         {"material fade", [&](int* done) { tweens->Fade(gate, 0.0f, 0.5f, [done] { ++*done; }); },
          [&] { return tweens->Kill(gate.identity()); }, [&] { return gate.color(); }},

@@ -14,18 +14,19 @@ TEST(HapticsTest, DesktopRecordsEveryKindAndLogsItAtInfo) {
     test::LogRecorder logs(log);
     DesktopHaptics haptics(log);
     const std::pair<HapticType, const char*> kinds[] = {
-        {HapticType::Selection, "selection"},        {HapticType::Success, "success"},
-        {HapticType::Warning, "warning"},            {HapticType::Failure, "failure"},
-        {HapticType::LightImpact, "light impact"},   {HapticType::MediumImpact, "medium impact"},
-        {HapticType::HeavyImpact, "heavy impact"},   {HapticType::RigidImpact, "rigid impact"},
-        {HapticType::SoftImpact, "soft impact"},     {HapticType::None, "none"},
+        {HapticType::Selection, "selection"},      {HapticType::Success, "success"},
+        {HapticType::Warning, "warning"},          {HapticType::Failure, "failure"},
+        {HapticType::LightImpact, "light impact"}, {HapticType::MediumImpact, "medium impact"},
+        {HapticType::HeavyImpact, "heavy impact"}, {HapticType::RigidImpact, "rigid impact"},
+        {HapticType::SoftImpact, "soft impact"},   {HapticType::None, "none"},
     };
     for (const auto& [type, name] : kinds) {
         EXPECT_TRUE(haptics.PlayTransient(type).ok());
         EXPECT_TRUE(logs.Contains(LogLevel::Info, std::string("haptic: ") + name)) << name;
     }
     ASSERT_EQ(haptics.records().size(), 10u);
-    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(static_cast<int>(haptics.records()[i].type), static_cast<int>(i));
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(static_cast<int>(haptics.records()[i].type), static_cast<int>(i));
 
     const HapticResult bad = haptics.PlayTransient(static_cast<HapticType>(12));
     EXPECT_FALSE(bad.ok());
@@ -40,7 +41,8 @@ TEST(HapticsTest, ContinuousStartsAndStops) {
     DesktopHaptics haptics(log);
     EXPECT_TRUE(haptics.PlayContinuous(1.0f, 0.5f, 0.25f, HapticType::LightImpact, nullptr).ok());
     EXPECT_TRUE(haptics.continuousPlaying());
-    EXPECT_TRUE(logs.Contains(LogLevel::Info, "haptic: continuous, intensity 1, sharpness 0.5, 0.25 s"));
+    EXPECT_TRUE(
+        logs.Contains(LogLevel::Info, "haptic: continuous, intensity 1, sharpness 0.5, 0.25 s"));
     EXPECT_TRUE(haptics.StopContinuous().ok());
     EXPECT_FALSE(haptics.continuousPlaying());
     ASSERT_EQ(haptics.records().size(), 2u);
@@ -54,7 +56,8 @@ TEST(HapticsTest, ContinuousEndsWithItsHost) {
     world.log().SetSink([](LogLevel, std::string_view) {});
     DesktopHaptics haptics(world.log());
     GameObject* object = world.CreateObject("host");
-    haptics.PlayContinuous(1.0f, 1.0f, 10.0f, HapticType::None, object->AddComponent<HostComponent>());
+    haptics.PlayContinuous(1.0f, 1.0f, 10.0f, HapticType::None,
+                           object->AddComponent<HostComponent>());
     world.Tick(0.016f);
     EXPECT_TRUE(haptics.continuousPlaying());
     world.Destroy(object);
@@ -66,7 +69,8 @@ TEST(HapticsTest, HistoryStaysBounded) {
     Log log;
     log.SetSink([](LogLevel, std::string_view) {});
     DesktopHaptics haptics(log);
-    for (size_t i = 0; i < DesktopHaptics::kHistory + 10; ++i) haptics.PlayTransient(HapticType::Selection);
+    for (size_t i = 0; i < DesktopHaptics::kHistory + 10; ++i)
+        haptics.PlayTransient(HapticType::Selection);
     EXPECT_EQ(haptics.records().size(), DesktopHaptics::kHistory);
 }
 
@@ -74,7 +78,8 @@ TEST(HapticsTest, FailingBackEndHandsItsMessageToTheCaller) {
     test::FailingHaptics haptics("no haptic engine");
     Haptics& h = haptics;
     EXPECT_EQ(h.PlayTransient(HapticType::Selection).error, "no haptic engine");
-    EXPECT_EQ(h.PlayContinuous(1.0f, 1.0f, 1.0f, HapticType::None, nullptr).error, "no haptic engine");
+    EXPECT_EQ(h.PlayContinuous(1.0f, 1.0f, 1.0f, HapticType::None, nullptr).error,
+              "no haptic engine");
     EXPECT_EQ(h.StopContinuous().error, "no haptic engine");
 }
 

@@ -1,8 +1,8 @@
 // Stored settings: both back ends' reads, and the SQLite file's durability and recovery.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,8 +41,10 @@ std::string RawRow(const std::string& path, const std::string& key) {
     std::string out = "missing";
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return "cannot open";
     sqlite3_stmt* stmt = nullptr;
-    const std::string sql = "SELECT typeof(value), quote(value) FROM settings WHERE key = '" + key + "'";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+    const std::string sql =
+        "SELECT typeof(value), quote(value) FROM settings WHERE key = '" + key + "'";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
         out = std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) + " " +
               reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
     }
@@ -105,10 +107,12 @@ TEST_P(SettingsReadTest, ReadsGiveTheStoredValueOrTheFallbackWhenMissingOrOfAnot
 
 INSTANTIATE_TEST_SUITE_P(
     BothBackEnds, SettingsReadTest,
-    ::testing::Values(BackEnd{"memory", [](const std::string&, const Log&) -> std::unique_ptr<Settings> {
+    ::testing::Values(BackEnd{"memory",
+                              [](const std::string&, const Log&) -> std::unique_ptr<Settings> {
                                   return std::make_unique<MemorySettings>();
                               }},
-                      BackEnd{"sqlite", [](const std::string& path, const Log& log) {
+                      BackEnd{"sqlite",
+                              [](const std::string& path, const Log& log) {
                                   return OpenSqliteSettings(path, log);
                               }}),
     [](const ::testing::TestParamInfo<BackEnd>& p) { return std::string(p.param.name); });
@@ -159,7 +163,7 @@ TEST_F(SettingsFileTest, AProcessThatDiesRightAfterAWriteLosesNothing) {
 
 TEST_F(SettingsFileTest, KeysAreStoredVerbatim) {
     const std::string keys[] = {
-        "Money", "money", "it's", "say \"hi\"", "Robert'); DROP TABLE settings;--",
+        "Money",      "money",  "it's", "say \"hi\"", "Robert'); DROP TABLE settings;--",
         "  spaced  ", "中文键", "%_*?", "",
     };
     {
@@ -229,7 +233,7 @@ struct UnreadableRow {
 };
 
 const UnreadableRow kUnreadableRows[] = {
-    {"1099511627776", "integer 1099511627776", false},    // 2^40
+    {"1099511627776", "integer 1099511627776", false},  // 2^40
     {"-1099511627776", "integer -1099511627776", false},
     {"NULL", "null NULL", false},
     {"x'00ff'", "blob X'00FF'", false},
@@ -241,7 +245,8 @@ TEST_F(SettingsFileTest, AValueNoReadUnderstandsReadsAsTheFallbackAndKeepsItsRow
     Open().reset();  // our file, with our table
     for (const UnreadableRow& row : kUnreadableRows) {
         SCOPED_TRACE(row.sql);
-        RunSql(path, std::string("INSERT OR REPLACE INTO settings VALUES ('Level', ") + row.sql + ")");
+        RunSql(path,
+               std::string("INSERT OR REPLACE INTO settings VALUES ('Level', ") + row.sql + ")");
         ASSERT_EQ(RawRow(path, "Level"), row.stored);
         {
             auto s = Open();
@@ -254,7 +259,8 @@ TEST_F(SettingsFileTest, AValueNoReadUnderstandsReadsAsTheFallbackAndKeepsItsRow
                 EXPECT_EQ(ReadOrSeedInt(*s, "Level", 0), 0);
             }
         }
-        EXPECT_EQ(RawRow(path, "Level"), row.stored) << "a read never writes over the player's value";
+        EXPECT_EQ(RawRow(path, "Level"), row.stored)
+            << "a read never writes over the player's value";
     }
     EXPECT_TRUE(logs.lines().empty());
 }
@@ -274,7 +280,8 @@ struct ReadOnlyCase {
     mode_t folderMode;
 };
 
-class ReadOnlySettingsTest : public SettingsFileTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
+class ReadOnlySettingsTest : public SettingsFileTest,
+                             public ::testing::WithParamInterface<ReadOnlyCase> {};
 
 TEST_P(ReadOnlySettingsTest, AReadOnlyFileIsReadAndKeptInMemoryWithOneLine) {
     const std::string path = folder.File("settings.db");
@@ -298,19 +305,22 @@ TEST_P(ReadOnlySettingsTest, AReadOnlyFileIsReadAndKeptInMemoryWithOneLine) {
             const int mark = s->GetInt("FirstInitGAPrefKey", -1);
             s->SetInt("Level", 5);
             const auto errors = logs.Lines(LogLevel::Error);
-            std::fprintf(stderr, "Level=%d SoliderCount=%d mark=%d then=%d errors=%zu [%s]\n", level, count, mark,
-                         s->GetInt("Level", -1), errors.size(), errors.empty() ? "" : errors[0].c_str());
+            std::fprintf(stderr, "Level=%d SoliderCount=%d mark=%d then=%d errors=%zu [%s]\n",
+                         level, count, mark, s->GetInt("Level", -1), errors.size(),
+                         errors.empty() ? "" : errors[0].c_str());
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0),
-        "Level=2 SoliderCount=3 mark=1 then=5 errors=1 \\[Stored settings cannot be saved to .*settings.db "
+        "Level=2 SoliderCount=3 mark=1 then=5 errors=1 \\[Stored settings cannot be saved to "
+        ".*settings.db "
         "\\(.*\\); settings are kept in memory");
     ::chmod(folder.path().c_str(), 0755);
     EXPECT_EQ(RawRow(path, "Level"), "integer 2") << "the read-only file is left as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadOnlySettingsTest,
-                         ::testing::Values(ReadOnlyCase{"wal", "WAL", 0777}, ReadOnlyCase{"rollback", "DELETE", 0777},
+                         ::testing::Values(ReadOnlyCase{"wal", "WAL", 0777},
+                                           ReadOnlyCase{"rollback", "DELETE", 0777},
                                            ReadOnlyCase{"rollbackInAClosedFolder", "DELETE", 0555}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -320,11 +330,13 @@ struct ForeignLayout {
 };
 
 const ForeignLayout kForeignLayouts[] = {
-    {"other columns", "CREATE TABLE settings (name TEXT, data TEXT); INSERT INTO settings VALUES ('Level', '9')"},
+    {"other columns",
+     "CREATE TABLE settings (name TEXT, data TEXT); INSERT INTO settings VALUES ('Level', '9')"},
     {"no key", "CREATE TABLE settings (key TEXT, value); INSERT INTO settings VALUES ('Level', 9)"},
     {"another program's table", "CREATE TABLE players (id INTEGER PRIMARY KEY, score INTEGER)"},
     {"ours and more",
-     "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; CREATE TABLE extra (x)"},
+     "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; CREATE TABLE "
+     "extra (x)"},
 };
 
 TEST_F(SettingsFileTest, AFileOfAnotherLayoutIsMovedAsideLikeACorruptOne) {
@@ -342,11 +354,13 @@ TEST_F(SettingsFileTest, AFileOfAnotherLayoutIsMovedAsideLikeACorruptOne) {
         }
         const auto errors = logs.Lines(LogLevel::Error);
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("moved it to " + path + ".corrupt-"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("moved it to " + path + ".corrupt-"), std::string::npos)
+            << errors[0];
         int asides = 0;
         for (const auto& entry : fs::directory_iterator(place.path())) {
             const std::string name = entry.path().filename().string();
-            if (name.starts_with("settings.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+            if (name.starts_with("settings.db.corrupt-") && !name.ends_with("-wal") &&
+                !name.ends_with("-shm")) {
                 ++asides;
                 EXPECT_EQ(ReadAll(entry.path()), before) << "the other file is kept as it was";
             }

@@ -30,9 +30,15 @@ struct EaseCase {
 
 TEST(EaseTest, FixedPointsOfEachCurve) {
     const EaseCase cases[] = {
-        {Ease::Linear, 0.0f, 0.0f},     {Ease::Linear, 0.25f, 0.25f},    {Ease::Linear, 1.0f, 1.0f},
-        {Ease::OutQuad, 0.0f, 0.0f},    {Ease::OutQuad, 0.5f, 0.75f},    {Ease::OutQuad, 0.25f, 0.4375f},
-        {Ease::OutQuad, 1.0f, 1.0f},    {Ease::OutBack, 0.0f, 0.0f},     {Ease::OutBack, 1.0f, 1.0f},
+        {Ease::Linear, 0.0f, 0.0f},
+        {Ease::Linear, 0.25f, 0.25f},
+        {Ease::Linear, 1.0f, 1.0f},
+        {Ease::OutQuad, 0.0f, 0.0f},
+        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::OutQuad, 0.25f, 0.4375f},
+        {Ease::OutQuad, 1.0f, 1.0f},
+        {Ease::OutBack, 0.0f, 0.0f},
+        {Ease::OutBack, 1.0f, 1.0f},
         // 1 + 2.70158 * (-0.5)^3 + 1.70158 * 0.25
         {Ease::OutBack, 0.5f, 1.0876975f},
         // Past the end on the way, back on it at 1.
@@ -145,8 +151,8 @@ TEST_F(TweenTest, PunchSpringsOutAndEndsExactlyOnItsStartScale) {
         largest = std::max(largest, node.localScale().z);
         smallest = std::min(smallest, node.localScale().z);
     }
-    EXPECT_GT(largest, 1.1f);   // it did spring out
-    EXPECT_LT(smallest, 0.99f); // and back past its rest with elasticity 1
+    EXPECT_GT(largest, 1.1f);    // it did spring out
+    EXPECT_LT(smallest, 0.99f);  // and back past its rest with elasticity 1
     Step(3);
     EXPECT_EQ(node.localScale(), glm::vec3(1.2f, 0.8f, 1.0f));
     EXPECT_EQ(tweens.runningCount(), 0);
@@ -180,8 +186,9 @@ TEST_F(TweenTest, ColourTargetThatStopsBeingAliveEndsSilently) {
     int completions = 0;
     TweenTarget target = KeyTarget(&colour);
     target.alive = [&alive] { return alive; };
-    tweens.Color(std::move(target), colour, glm::vec4(0.0f), 0.5f, [&](const glm::vec4& c) { colour = c; },
-                 [&] { ++completions; });
+    tweens.Color(
+        std::move(target), colour, glm::vec4(0.0f), 0.5f, [&](const glm::vec4& c) { colour = c; },
+        [&] { ++completions; });
     Step(3);
     alive = false;
     const glm::vec4 at = colour;
@@ -206,7 +213,8 @@ TEST_F(TweenTest, DestroyedTargetEndsSilently) {
 TEST_F(TweenTest, ValueTweenStepsTheSetterAndEndsWithItsOwner) {
     GameObject* owner = world.CreateObject("counter");
     std::vector<float> steps;
-    tweens.Value(owner, 0.0f, 100.0f, 0.5f, [&](float v) { steps.push_back(v); }, Ease::Linear);
+    tweens.Value(
+        owner, 0.0f, 100.0f, 0.5f, [&](float v) { steps.push_back(v); }, Ease::Linear);
     StepSeconds(0.6);
     ASSERT_GE(steps.size(), 30u);
     EXPECT_NEAR(steps.front(), 100.0f * kFrame / 0.5f, 1e-3f);  // started before frame 1

@@ -98,16 +98,19 @@ struct SlideCase {
 };
 
 const SlideCase kSlideCases[] = {
-    {"0 spreads the outer stacks while calls stay under the count", "Lg0=3 4; Lo0=3; Rg0=3 4; Ro0=3", 0.5f, 0.0f,
-     "Lg0=1 2 3 4; Lo0=1; Rg0=1 2 3 4; Ro0=1"},
+    {"0 spreads the outer stacks while calls stay under the count",
+     "Lg0=3 4; Lo0=3; Rg0=3 4; Ro0=3", 0.5f, 0.0f, "Lg0=1 2 3 4; Lo0=1; Rg0=1 2 3 4; Ro0=1"},
     {"0 then spreads the middle stacks", "Lg0=0; Lm0=2", -0.5f, 0.0f, "Lg0=0 1; Lm0=1"},
-    {"0 is ignored while it is the value handled last", "Lg0=3 4; Lo0=3", 0.0f, 0.0f, "Lg0=3 4; Lo0=3"},
-    {"6 heaps while the counter is under the larger ground count", "Lg0=0 1 2 3 4; Rg0=0 1 2 3 4", 0.0f, 6.0f,
-     "Lg0=0 1; Lm0=3; Rg0=0 1; Rm0=3"},
+    {"0 is ignored while it is the value handled last", "Lg0=3 4; Lo0=3", 0.0f, 0.0f,
+     "Lg0=3 4; Lo0=3"},
+    {"6 heaps while the counter is under the larger ground count", "Lg0=0 1 2 3 4; Rg0=0 1 2 3 4",
+     0.0f, 6.0f, "Lg0=0 1; Lm0=3; Rg0=0 1; Rm0=3"},
     {"6 with one ground soldier a side does nothing", "Lg0=0; Rg0=0", 0.0f, 6.0f, "Lg0=0; Rg0=0"},
-    {"6 with outer stacks spreads them instead", "Lg0=3 4; Lo0=4", 0.0f, 6.0f, "Lg0=1 2 3 4; Lo0=2"},
+    {"6 with outer stacks spreads them instead", "Lg0=3 4; Lo0=4", 0.0f, 6.0f,
+     "Lg0=1 2 3 4; Lo0=2"},
     {"-6 heaps to the sides", "Lg0=0 1 2 3 4", 0.0f, -6.0f, "Lg0=3 4; Lo0=3"},
-    {"-6 with two ground soldiers a side does nothing", "Lg0=0 1; Rg0=0 1", 0.0f, -6.0f, "Lg0=0 1; Rg0=0 1"},
+    {"-6 with two ground soldiers a side does nothing", "Lg0=0 1; Rg0=0 1", 0.0f, -6.0f,
+     "Lg0=0 1; Rg0=0 1"},
     {"-6 with middle stacks spreads them instead", "Lg0=0; Lm0=3", 0.0f, -6.0f, "Lg0=0 1 2; Lm0=1"},
     {"one unit up is a right step", "Lg0=0 1 2 3 4", 0.0f, 1.0f, "Lg0=0 1 2 3; Lm0=1"},
     {"one unit down is a left step", "Lg0=0 1 2 3 4", 0.0f, -1.0f, "Lg0=1 2 3 4; Lo0=1"},
@@ -189,7 +192,8 @@ TEST_F(SliderBindingTest, ASceneCanBindTheSquadSliderToSlideSoliders) {
     RegisterGameActions(world);
     Lay(scene, "Lg0=0 1 2 3 4");
     Slider& slider = *scene.ui->slider;
-    slider.onValueChangedCalls().push_back({&manager().gameObject(), "SolidersManager.SlideSoliders"});
+    slider.onValueChangedCalls().push_back(
+        {&manager().gameObject(), "SolidersManager.SlideSoliders"});
     slider.value(1.0f);
     EXPECT_EQ(Describe(scene), "Lg0=0 1 2 3; Lm0=1");
     slider.value(-6.0f);

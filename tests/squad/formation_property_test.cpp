@@ -15,15 +15,24 @@ enum class Step { HeapUp, HeapUpSide, SpreadSide, SpreadMid, Slide, Add, Upgrade
 
 const char* StepName(Step step) {
     switch (step) {
-        case Step::HeapUp: return "HeapUp";
-        case Step::HeapUpSide: return "HeapUpSide";
-        case Step::SpreadSide: return "SpreadSideSoliders";
-        case Step::SpreadMid: return "SpreadMidSoliders";
-        case Step::Slide: return "SlideSoliders";
-        case Step::Add: return "AddSolider";
-        case Step::Upgrade: return "UpgradeSolidersCount";
-        case Step::Remove: return "RemoveSolider";
-        case Step::Count: break;
+        case Step::HeapUp:
+            return "HeapUp";
+        case Step::HeapUpSide:
+            return "HeapUpSide";
+        case Step::SpreadSide:
+            return "SpreadSideSoliders";
+        case Step::SpreadMid:
+            return "SpreadMidSoliders";
+        case Step::Slide:
+            return "SlideSoliders";
+        case Step::Add:
+            return "AddSolider";
+        case Step::Upgrade:
+            return "UpgradeSolidersCount";
+        case Step::Remove:
+            return "RemoveSolider";
+        case Step::Count:
+            break;
     }
     return "?";
 }
@@ -47,18 +56,29 @@ std::string RunSequence(const Sequence& sequence, int steps) {
     SolidersManager& m = *scene.manager;
 
     std::string trail = "fill " + std::to_string(options.createSoliderCount);
-    if (std::string problem = CheckFormation(scene); !problem.empty()) return trail + ": " + problem;
+    if (std::string problem = CheckFormation(scene); !problem.empty())
+        return trail + ": " + problem;
     for (int i = 0; i < steps; ++i) {
-        const auto step = static_cast<Step>(std::uniform_int_distribution<int>(0, static_cast<int>(Step::Count) - 1)(rng));
+        const auto step = static_cast<Step>(
+            std::uniform_int_distribution<int>(0, static_cast<int>(Step::Count) - 1)(rng));
         trail += std::string(", ") + StepName(step);
         switch (step) {
-            case Step::HeapUp: m.HeapUp(); break;
-            case Step::HeapUpSide: m.HeapUpSide(); break;
-            case Step::SpreadSide: m.SpreadSideSoliders(); break;
-            case Step::SpreadMid: m.SpreadMidSoliders(); break;
+            case Step::HeapUp:
+                m.HeapUp();
+                break;
+            case Step::HeapUpSide:
+                m.HeapUpSide();
+                break;
+            case Step::SpreadSide:
+                m.SpreadSideSoliders();
+                break;
+            case Step::SpreadMid:
+                m.SpreadMidSoliders();
+                break;
             case Step::Slide: {
                 static constexpr float kValues[] = {-6, -5, -3, -1, -0.5f, 0, 0.5f, 1, 2, 3, 5, 6};
-                const float value = kValues[std::uniform_int_distribution<size_t>(0, std::size(kValues) - 1)(rng)];
+                const float value =
+                    kValues[std::uniform_int_distribution<size_t>(0, std::size(kValues) - 1)(rng)];
                 trail.append("(").append(std::to_string(value)).append(")");
                 m.SlideSoliders(value);
                 break;
@@ -76,12 +96,15 @@ std::string RunSequence(const Sequence& sequence, int steps) {
             case Step::Remove: {
                 const std::vector<Solider*> filed = scene.FiledSoliders();
                 if (filed.empty()) break;
-                m.RemoveSolider(filed[std::uniform_int_distribution<size_t>(0, filed.size() - 1)(rng)]);
+                m.RemoveSolider(
+                    filed[std::uniform_int_distribution<size_t>(0, filed.size() - 1)(rng)]);
                 break;
             }
-            case Step::Count: break;
+            case Step::Count:
+                break;
         }
-        if (std::string problem = CheckFormation(scene); !problem.empty()) return trail + ": " + problem;
+        if (std::string problem = CheckFormation(scene); !problem.empty())
+            return trail + ": " + problem;
         if (m.aliveSolidersCount() != static_cast<int>(scene.FiledSoliders().size())) {
             return trail + ": alive count " + std::to_string(m.aliveSolidersCount()) + " but " +
                    std::to_string(scene.FiledSoliders().size()) + " filed";

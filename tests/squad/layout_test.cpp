@@ -24,11 +24,13 @@ TEST_F(Layout, GroundSoldiersReachTheirPointsInRowDepthInOneTenthOfASecond) {
     StepSeconds(0.05);
     const std::vector<Solider*> row = scene.FiledSoliders();
     const glm::vec3 target2 = scene.Point(SquadSide::Left, 2) - glm::vec3(0, 0, intervalZ);
-    EXPECT_GT(glm::length(row[2]->transform().localPosition() - target2), 0.01f) << "still on its way";
+    EXPECT_GT(glm::length(row[2]->transform().localPosition() - target2), 0.01f)
+        << "still on its way";
     StepSeconds(0.05);
     for (int k = 0; k < 3; ++k) {
         ExpectNear(row[static_cast<size_t>(k)]->transform().localPosition(),
-                   scene.Point(SquadSide::Left, k) - glm::vec3(0, 0, intervalZ), 1e-5f, "point " + std::to_string(k));
+                   scene.Point(SquadSide::Left, k) - glm::vec3(0, 0, intervalZ), 1e-5f,
+                   "point " + std::to_string(k));
     }
 }
 
@@ -49,7 +51,8 @@ TEST_F(Layout, AMiddleStackStandsOnTheRowsFirstSoldierWhereverItIsThen) {
     StepSeconds(0.3);
     const glm::vec3 p0 = scene.Point(SquadSide::Left, 0);
     ExpectNear(filed[0]->transform().localPosition(), p0, 1e-5f, "ground");
-    ExpectNear(filed[2]->transform().localPosition(), p0 + glm::vec3(0, 2 * h, 0), 1e-5f, "level 2 after refresh");
+    ExpectNear(filed[2]->transform().localPosition(), p0 + glm::vec3(0, 2 * h, 0), 1e-5f,
+               "level 2 after refresh");
 }
 
 TEST_F(Layout, AnOuterStackFillsTwoColumnsOverTheOutermostPointsInPairs) {
@@ -61,9 +64,12 @@ TEST_F(Layout, AnOuterStackFillsTwoColumnsOverTheOutermostPointsInPairs) {
     StepSeconds(0.1);
     EXPECT_NE(filed[2]->transform().localPosition().y, h) << "0.15 s moves are not there at 0.1 s";
     StepSeconds(0.05);
-    ExpectNear(filed[2]->transform().localPosition(), {scene.Point(SquadSide::Left, 4).x, h, z}, 1e-5f, "0");
-    ExpectNear(filed[3]->transform().localPosition(), {scene.Point(SquadSide::Left, 3).x, h, z}, 1e-5f, "1");
-    ExpectNear(filed[4]->transform().localPosition(), {scene.Point(SquadSide::Left, 4).x, 2 * h, z}, 1e-5f, "2");
+    ExpectNear(filed[2]->transform().localPosition(), {scene.Point(SquadSide::Left, 4).x, h, z},
+               1e-5f, "0");
+    ExpectNear(filed[3]->transform().localPosition(), {scene.Point(SquadSide::Left, 3).x, h, z},
+               1e-5f, "1");
+    ExpectNear(filed[4]->transform().localPosition(), {scene.Point(SquadSide::Left, 4).x, 2 * h, z},
+               1e-5f, "2");
 }
 
 TEST_F(Layout, EveryFullRefreshMovesTheStacksOnceOneTenthOfASecondLater) {
@@ -84,8 +90,9 @@ TEST_F(Layout, EveryFullRefreshMovesTheStacksOnceOneTenthOfASecondLater) {
 
 TEST_F(Layout, AnEmptySquadCountsZeroAndMovesNothing) {
     Tweens& tweens = world.Service<Tweens>();
-    EXPECT_EQ(manager().CheckLeftGroundCount() + manager().CheckRightGroundCount() + manager().CheckMidTopCount() +
-                  manager().CheckSideTopCount() + manager().CheckLeftCount() + manager().CheckRightCount(),
+    EXPECT_EQ(manager().CheckLeftGroundCount() + manager().CheckRightGroundCount() +
+                  manager().CheckMidTopCount() + manager().CheckSideTopCount() +
+                  manager().CheckLeftCount() + manager().CheckRightCount(),
               0);
     manager().UpdateAllPos();
     manager().UpdateMidPos();
@@ -111,7 +118,8 @@ TEST_F(Layout, ASoldierOnNoPointOfItsSideIsSkipped) {
     manager().UpdateHorizontalPos();
     StepSeconds(0.2);
     EXPECT_EQ(filed[1]->transform().localPosition(), glm::vec3(9.0f, 9.0f, 9.0f));
-    ExpectNear(filed[0]->transform().localPosition(), scene.Point(SquadSide::Left, 0), 1e-5f, "point 0");
+    ExpectNear(filed[0]->transform().localPosition(), scene.Point(SquadSide::Left, 0), 1e-5f,
+               "point 0");
 }
 
 }  // namespace

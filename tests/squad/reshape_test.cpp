@@ -27,7 +27,8 @@ struct ReshapeCase {
 };
 
 const ReshapeCase kCases[] = {
-    {"full row stacks its second soldier on the first", "Lg0=0 1 2 3 4", kHeapUp, 1, "Lg0=0 1 2 3; Lm0=1"},
+    {"full row stacks its second soldier on the first", "Lg0=0 1 2 3 4", kHeapUp, 1,
+     "Lg0=0 1 2 3; Lm0=1"},
     {"a second heap stacks the next one", "Lg0=0 1 2 3 4", kHeapUp, 2, "Lg0=0 1 2; Lm0=2"},
     {"a row away from the centre slides in instead", "Lg0=2 3 4", kHeapUp, 1, "Lg0=1 2 3"},
     {"a lone soldier on point 0 stays", "Lg0=0", kHeapUp, 1, "Lg0=0"},
@@ -38,19 +39,22 @@ const ReshapeCase kCases[] = {
     {"then its outermost soldier is stacked", "Lg0=0 1 2", kHeapUpSide, 3, "Lg0=3 4; Lo0=1"},
     {"a two-soldier row at the edge is left alone", "Lg0=0 1 2", kHeapUpSide, 5, "Lg0=3 4; Lo0=1"},
     {"a full row stacks point 4 at once", "Lg0=0 1 2 3 4", kHeapUpSide, 1, "Lg0=1 2 3 4; Lo0=1"},
-    {"the outer stack comes down and the row is pulled in", "Lg0=3 4; Lo0=1", kSpreadSide, 1, "Lg0=2 3 4"},
-    {"a row without an outer stack is pulled in in the same call", "Lg0=3 4; Lg1=2 3 4; Lo0=1", kSpreadSide, 1,
-     "Lg0=2 3 4; Lg1=1 2 3"},
-    {"an outer soldier over a full row goes to the last row's point 4", "Lg0=0 1 2 3 4; Lg1=0 1; Lo0=1",
-     kSpreadSide, 1, "Lg0=0 1 2 3 4; Lg1=0 1 4"},
-    {"an outer soldier over a full last row opens a new row", "Lg0=0 1 2 3 4; Lo0=1", kSpreadSide, 1,
-     "Lg0=0 1 2 3 4; Lg1=0"},
-    {"each outer stack gives one soldier per call", "Lg0=3 4; Lo0=3; Rg0=3 4; Ro0=2", kSpreadSide, 1,
-     "Lg0=2 3 4; Lo0=2; Rg0=2 3 4; Ro0=1"},
-    {"a middle soldier comes down onto its own row", "Lg0=0 1 2; Lm0=2", kSpreadMid, 1, "Lg0=0 1 2 3; Lm0=1"},
+    {"the outer stack comes down and the row is pulled in", "Lg0=3 4; Lo0=1", kSpreadSide, 1,
+     "Lg0=2 3 4"},
+    {"a row without an outer stack is pulled in in the same call", "Lg0=3 4; Lg1=2 3 4; Lo0=1",
+     kSpreadSide, 1, "Lg0=2 3 4; Lg1=1 2 3"},
+    {"an outer soldier over a full row goes to the last row's point 4",
+     "Lg0=0 1 2 3 4; Lg1=0 1; Lo0=1", kSpreadSide, 1, "Lg0=0 1 2 3 4; Lg1=0 1 4"},
+    {"an outer soldier over a full last row opens a new row", "Lg0=0 1 2 3 4; Lo0=1", kSpreadSide,
+     1, "Lg0=0 1 2 3 4; Lg1=0"},
+    {"each outer stack gives one soldier per call", "Lg0=3 4; Lo0=3; Rg0=3 4; Ro0=2", kSpreadSide,
+     1, "Lg0=2 3 4; Lo0=2; Rg0=2 3 4; Ro0=1"},
+    {"a middle soldier comes down onto its own row", "Lg0=0 1 2; Lm0=2", kSpreadMid, 1,
+     "Lg0=0 1 2 3; Lm0=1"},
     {"over a full row it joins the last row", "Lg0=0 1 2 3 4; Lg1=0 1; Lm0=1", kSpreadMid, 1,
      "Lg0=0 1 2 3 4; Lg1=0 1 2"},
-    {"over a full last row it opens a new row", "Lg0=0 1 2 3 4; Lm0=1", kSpreadMid, 1, "Lg0=0 1 2 3 4; Lg1=0"},
+    {"over a full last row it opens a new row", "Lg0=0 1 2 3 4; Lm0=1", kSpreadMid, 1,
+     "Lg0=0 1 2 3 4; Lg1=0"},
     {"a stack of k needs k spreads", "Lg0=0 1; Lm0=3", kSpreadMid, 3, "Lg0=0 1 2 3 4"},
     {"empty squad: heap", "", kHeapUp, 1, ""},
     {"empty squad: heap to the side", "", kHeapUpSide, 1, ""},
@@ -83,7 +87,8 @@ TEST_F(ReshapeEdgeTest, HeapUpSideEndsEverythingAtARowWithNobodyOnTheOutermostPo
     manager().HeapUpSide();
     EXPECT_EQ(Describe(scene), "Lg0=0 1 5; Lg1=0 1 2; Rg0=0 1 2");
     StepSeconds(0.5);
-    EXPECT_EQ(scene.FiledSoliders().back()->transform().localPosition(), before) << "no layout was started";
+    EXPECT_EQ(scene.FiledSoliders().back()->transform().localPosition(), before)
+        << "no layout was started";
 }
 
 TEST_F(ReshapeEdgeTest, StackedSoldiersKeepTheirRowAndStackPositions) {

@@ -19,14 +19,17 @@ const JoinCase kAddCases[] = {
     {"a tie goes right", "Lg0=0 1 2; Rg0=0 1 2", "Lg0=0 1 2; Rg0=0 1 2 3"},
     {"the weaker left side gets it", "Lg0=0 1; Rg0=0 1 2", "Lg0=0 1 2; Rg0=0 1 2"},
     {"stacked soldiers count for their side", "Lg0=0 1; Rg0=0; Rm0=2", "Lg0=0 1 2; Rg0=0; Rm0=2"},
-    {"a row on the outer points moves in for it", "Lg0=0 1 2 3 4; Lg1=2 3 4; Rg0=0 1 2 3 4; Rg1=0 1 2 3",
+    {"a row on the outer points moves in for it",
+     "Lg0=0 1 2 3 4; Lg1=2 3 4; Rg0=0 1 2 3 4; Rg1=0 1 2 3",
      "Lg0=0 1 2 3 4; Lg1=1 2 3 4; Rg0=0 1 2 3 4; Rg1=0 1 2 3"},
-    {"it takes the point after the row's last soldier", "Lg0=1 2; Rg0=0 1 2", "Lg0=1 2 3; Rg0=0 1 2"},
+    {"it takes the point after the row's last soldier", "Lg0=1 2; Rg0=0 1 2",
+     "Lg0=1 2 3; Rg0=0 1 2"},
     {"the first row with room, front to back", "Lg0=0 1 2 3 4; Lg1=0; Rg0=0 1 2 3 4; Rg1=0 1",
      "Lg0=0 1 2 3 4; Lg1=0 1; Rg0=0 1 2 3 4; Rg1=0 1"},
     {"an empty row takes it on point 0", "Lg0=0 1 2 3 4; Lg1=; Rg0=0 1 2 3 4; Rm0=1",
      "Lg0=0 1 2 3 4; Lg1=0; Rg0=0 1 2 3 4; Rm0=1"},
-    {"all full: a new left row even when the right is weaker", "Lg0=0 1 2 3 4; Lg1=0 1 2 3 4; Rg0=0 1 2 3 4",
+    {"all full: a new left row even when the right is weaker",
+     "Lg0=0 1 2 3 4; Lg1=0 1 2 3 4; Rg0=0 1 2 3 4",
      "Lg0=0 1 2 3 4; Lg1=0 1 2 3 4; Lg2=0; Rg0=0 1 2 3 4"},
     {"an empty squad: a new left row", "", "Lg0=0"},
 };
@@ -90,7 +93,8 @@ struct UpgradeCase {
 const UpgradeCase kUpgradeCases[] = {
     {"odd count: the right side's last row, on the point equal to its size", 5, "Lg0=0 1; Rg0=0 1",
      "Lg0=0 1; Rg0=0 1 2"},
-    {"odd count, full last row: a new right row", 5, "Lg0=0 1; Rg0=0 1 2 3 4", "Lg0=0 1; Rg0=0 1 2 3 4; Rg1=0"},
+    {"odd count, full last row: a new right row", 5, "Lg0=0 1; Rg0=0 1 2 3 4",
+     "Lg0=0 1; Rg0=0 1 2 3 4; Rg1=0"},
     {"even count: the left side", 4, "Lg0=0 1; Rg0=0 1", "Lg0=0 1 2; Rg0=0 1"},
     {"a side with no row gets one", 4, "Rg0=0", "Lg0=0; Rg0=0"},
     {"only the last row counts, not the first with room", 5, "Rg0=0 1; Rg1=0 1 2 3 4",
@@ -110,7 +114,8 @@ TEST_P(UpgradeSoliderTest, FilesTheBoughtSoldierAtTheBack) {
     EXPECT_EQ(manager().aliveSolidersCount(), alive + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(FivePoints, UpgradeSoliderTest, ::testing::ValuesIn(kUpgradeCases), CaseIndex);
+INSTANTIATE_TEST_SUITE_P(FivePoints, UpgradeSoliderTest, ::testing::ValuesIn(kUpgradeCases),
+                         CaseIndex);
 
 struct RemoveCase {
     const char* what;
@@ -149,7 +154,8 @@ TEST_P(RemoveSoliderTest, ClosesTheFormation) {
     EXPECT_EQ(victim->transform().parent(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(FivePoints, RemoveSoliderTest, ::testing::ValuesIn(kRemoveCases), CaseIndex);
+INSTANTIATE_TEST_SUITE_P(FivePoints, RemoveSoliderTest, ::testing::ValuesIn(kRemoveCases),
+                         CaseIndex);
 
 using RosterTest = SquadTest;
 

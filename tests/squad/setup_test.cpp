@@ -69,7 +69,8 @@ TEST_F(SetupTest, SoldiersStartOnTheirPlacesAsRiflemenFacingTheSquadHeading) {
     for (SquadSide side : {SquadSide::Left, SquadSide::Right}) {
         scene.Dict(side, Bucket::Ground).ForEach([&](int row, const SoliderList& list) {
             for (const Ref<Solider>& s : list) {
-                const glm::vec3 expected = scene.Point(side, s->index) - glm::vec3(0, 0, intervalZ * static_cast<float>(row));
+                const glm::vec3 expected = scene.Point(side, s->index) -
+                                           glm::vec3(0, 0, intervalZ * static_cast<float>(row));
                 const glm::vec3 local = s->transform().localPosition();
                 EXPECT_NEAR(local.x, expected.x, 1e-4f);
                 EXPECT_NEAR(local.z, expected.z, 1e-4f);
@@ -112,7 +113,9 @@ TEST_F(SetupTest, AnAbsurdStoredCountStopsTheFillAtTheFirstRefusalWithOneLine) {
     const auto errors = logs.Lines(LogLevel::Error);
     ASSERT_EQ(errors.size(), 2u) << "the pool's refusal and the squad's line, once each";
     EXPECT_EQ(errors[0], "已经超过该池的最大对象数");
-    EXPECT_EQ(errors[1], "SolidersManager: no soldier 2001 of 2147483647 could be made; the squad starts with 2000");
+    EXPECT_EQ(
+        errors[1],
+        "SolidersManager: no soldier 2001 of 2147483647 could be made; the squad starts with 2000");
 }
 
 TEST_F(SetupTest, InitTakesBackEveryPooledCloneBeforeRebuilding) {
@@ -121,8 +124,8 @@ TEST_F(SetupTest, InitTakesBackEveryPooledCloneBeforeRebuilding) {
     const std::vector<Solider*> before = scene.LivingSoliders();
     GameObject* bulletRoot = world.CreateTemplate("Bullet");
     (void)bulletRoot;
-    Transform* bullet = ObjectPoolManager::Instance(world)->Spawn(world.FindTemplate("Bullet"), glm::vec3(1.0f),
-                                                           glm::quat(1.0f, 0.0f, 0.0f, 0.0f), -1.0f);
+    Transform* bullet = ObjectPoolManager::Instance(world)->Spawn(
+        world.FindTemplate("Bullet"), glm::vec3(1.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), -1.0f);
     ASSERT_NE(bullet, nullptr);
     scene.manager->Init();
     EXPECT_FALSE(bullet->gameObject().activeSelf()) << "bullets go back too";

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "combat/gun_controller.h"
-#include "platform/physics.h"
 #include "level/level_manager.h"
 #include "platform/animation.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "pool/object_pool_manager.h"
 #include "squad_test_util.h"
@@ -30,7 +30,8 @@ int ShownGunChild(const Solider& s) {
     const Transform& node = s.gun->transform();
     int shown = -1;
     for (size_t i = 0; i < node.childCount(); ++i) {
-        if (node.GetChild(i).gameObject().activeSelf()) shown = shown == -1 ? static_cast<int>(i) : -2;
+        if (node.GetChild(i).gameObject().activeSelf())
+            shown = shown == -1 ? static_cast<int>(i) : -2;
     }
     return shown;
 }
@@ -43,7 +44,8 @@ struct LevelRow {
 };
 
 TEST_F(SoliderTest, EachBuffRaisesTheLevelAndShowsTheItemOfTheLevelBefore) {
-    const LevelRow rows[] = {{0, 1, 0, 0}, {1, 2, 1, 1}, {2, 3, 2, 1}, {3, 4, 3, 2}, {4, 5, 4, 2}, {5, 5, 5, 2}};
+    const LevelRow rows[] = {{0, 1, 0, 0}, {1, 2, 1, 1}, {2, 3, 2, 1},
+                             {3, 4, 3, 2}, {4, 5, 4, 2}, {5, 5, 5, 2}};
     for (const LevelRow& row : rows) {
         Solider* s = scene.NewSolider();
         for (int i = 0; i < row.calls; ++i) s->ChangeItems(s->soliderLevel());
@@ -56,7 +58,8 @@ TEST_F(SoliderTest, EachBuffRaisesTheLevelAndShowsTheItemOfTheLevelBefore) {
 
 TEST_F(SoliderTest, TheLevelSetsTheGunLevel) {
     Solider* s = scene.NewSolider();
-    const std::pair<int, int> table[] = {{-1, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {9, 3}};
+    const std::pair<int, int> table[] = {{-1, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 1},
+                                         {4, 2},  {5, 2}, {6, 3}, {9, 3}};
     for (auto [level, gunLevel] : table) {
         s->soliderLevel(level);
         EXPECT_EQ(s->gun->gunLevel, gunLevel) << "level " << level;
@@ -112,7 +115,8 @@ TEST_F(SoliderTest, ADeadSoldierFallsAndGoesBackToItsPoolJustAfterTwoSeconds) {
 TEST_F(SoliderTest, OutsideARunEverySoldierIdlesFacingSeventyFiveDegrees) {
     Lay(scene, "Lg0=0; Lm0=1");
     Step();
-    for (Solider* s : scene.FiledSoliders()) EXPECT_NEAR(s->transform().localEulerAngles().y, 75.0f, 1e-3f);
+    for (Solider* s : scene.FiledSoliders())
+        EXPECT_NEAR(s->transform().localEulerAngles().y, 75.0f, 1e-3f);
 }
 
 using CarrierTest = SquadTest;
@@ -127,7 +131,8 @@ TEST_F(CarrierTest, RunsForwardWhileSetAndZTogglesItAtAnyTime) {
     Step(1, 0.1f);
     EXPECT_TRUE(carrier.startMoving());
     Step(10, 0.1f);
-    EXPECT_NEAR(carrier.transform().position().x - start.x, 2.0f, 1e-4f) << "2 units a second along its forward";
+    EXPECT_NEAR(carrier.transform().position().x - start.x, 2.0f, 1e-4f)
+        << "2 units a second along its forward";
     EXPECT_NEAR(carrier.transform().position().z, start.z, 1e-4f);
     world.input().QueueKeyDown(Key::Z);
     Step(1, 0.1f);
@@ -155,7 +160,9 @@ namespace {
 
 class RunTest : public SquadTest {
 protected:
-    static bool Running(const Solider& s) { return s.anim->GetBool(Solider::kStartMovingParameter); }
+    static bool Running(const Solider& s) {
+        return s.anim->GetBool(Solider::kStartMovingParameter);
+    }
     static float Heading(const Solider& s) { return s.transform().localEulerAngles().y; }
 };
 
@@ -189,9 +196,19 @@ TEST_F(RunTest, ADeadSoldierLooksDeadIdlesAndPlaysDie) {
     EXPECT_EQ(s->anim->currentState(), Solider::kDieState);
     EXPECT_NEAR(Heading(*s), 75.0f, 1e-3f);
     // Only the item shown takes the dead look.
-    EXPECT_EQ(s->levelItems[0]->transform().GetChild(0).gameObject().GetComponent<Renderer>()->sharedMaterial(),
+    EXPECT_EQ(s->levelItems[0]
+                  ->transform()
+                  .GetChild(0)
+                  .gameObject()
+                  .GetComponent<Renderer>()
+                  ->sharedMaterial(),
               scene.deadMaterial);
-    EXPECT_NE(s->levelItems[1]->transform().GetChild(0).gameObject().GetComponent<Renderer>()->sharedMaterial(),
+    EXPECT_NE(s->levelItems[1]
+                  ->transform()
+                  .GetChild(0)
+                  .gameObject()
+                  .GetComponent<Renderer>()
+                  ->sharedMaterial(),
               scene.deadMaterial);
     // Back from the pool it is alive again.
     ObjectPoolManager::Instance(world)->DeSpawn(&s->gameObject());

@@ -13,7 +13,8 @@ void Lay(SquadScene& scene, const std::string& formation) {
         if (start == std::string::npos) continue;
         item = item.substr(start);
         const size_t eq = item.find('=');
-        if (item.size() < 4 || eq == std::string::npos) throw std::invalid_argument("bad formation item: " + item);
+        if (item.size() < 4 || eq == std::string::npos)
+            throw std::invalid_argument("bad formation item: " + item);
         const SquadSide side = item[0] == 'L' ? SquadSide::Left : SquadSide::Right;
         const int row = std::stoi(item.substr(2, eq - 2));
         std::istringstream values(item.substr(eq + 1));

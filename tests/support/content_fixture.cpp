@@ -36,7 +36,8 @@ void Probe::Awake() {
 }
 
 void Probe::Update() {
-    if (pointerDownFrame < 0 && input().GetPointerDown()) pointerDownFrame = static_cast<int>(time().frameCount());
+    if (pointerDownFrame < 0 && input().GetPointerDown())
+        pointerDownFrame = static_cast<int>(time().frameCount());
 }
 
 void RegisterProbeTypes(ComponentTypes& types) {

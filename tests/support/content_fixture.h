@@ -14,7 +14,9 @@ namespace ss::test {
 
 enum class ProbeMode { Idle, Run, Die };
 inline constexpr EnumName kProbeModeNames[] = {{"Idle", 0}, {"Run", 1}, {"Die", 2}};
-inline std::span<const EnumName> EnumNamesOf(ProbeMode) { return kProbeModeNames; }
+inline std::span<const EnumName> EnumNamesOf(ProbeMode) {
+    return kProbeModeNames;
+}
 
 class Probe;
 

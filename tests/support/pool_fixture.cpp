@@ -13,7 +13,9 @@ PoolFixture::PoolFixture() {
     manager = world.CreateObject("PoolManager")->AddComponent<ObjectPoolManager>();
 }
 
-PoolFixture::~PoolFixture() { HookJournal::calls = nullptr; }
+PoolFixture::~PoolFixture() {
+    HookJournal::calls = nullptr;
+}
 
 ObjectTemplate PoolFixture::MakeTemplate(const std::string& name, bool withHooks) {
     GameObject* root = world.CreateTemplate(name);

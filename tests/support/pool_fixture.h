@@ -34,7 +34,8 @@ public:
 private:
     void Note(const char* hook) {
         if (calls != nullptr) {
-            calls->push_back({hook, &gameObject(), gameObject().activeSelf(), transform().position()});
+            calls->push_back(
+                {hook, &gameObject(), gameObject().activeSelf(), transform().position()});
         }
     }
 };

@@ -11,9 +11,9 @@
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/render.h"
-#include "platform/ui.h"
 #include "platform/settings.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 #include "pool/object_pool_manager.h"
 
 namespace ss::test {
@@ -24,13 +24,18 @@ constexpr int kGunLevels = 4;
 constexpr int kLevelItems = 6;
 constexpr int kSoliderLayer = 9;
 
-const char* SideName(SquadSide side) { return side == SquadSide::Left ? "left" : "right"; }
+const char* SideName(SquadSide side) {
+    return side == SquadSide::Left ? "left" : "right";
+}
 
 const char* BucketName(Bucket bucket) {
     switch (bucket) {
-        case Bucket::Ground: return "ground";
-        case Bucket::Mid: return "middle stack";
-        case Bucket::Outer: return "outer stack";
+        case Bucket::Ground:
+            return "ground";
+        case Bucket::Mid:
+            return "middle stack";
+        case Bucket::Outer:
+            return "outer stack";
     }
     return "?";
 }
@@ -46,7 +51,8 @@ SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
     RegisterGameComponents(world.componentTypes());
     world.CreateObject("ObjectPoolManager")->AddComponent<ObjectPoolManager>();
     if (options.storeSoliderCount) {
-        world.Service<Settings>().SetInt(SolidersManager::SoliderCountKey, options.createSoliderCount);
+        world.Service<Settings>().SetInt(SolidersManager::SoliderCountKey,
+                                         options.createSoliderCount);
     }
 
     // Soldiers stand close and in stacks: their layer does not touch itself, as in the game.
@@ -58,7 +64,8 @@ SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
     root->layer(kSoliderLayer);
     GameObject* gunObject = world.CreateObject("Gun", &root->transform());
     gunObject->AddComponent<GunController>();
-    for (int i = 0; i < kGunLevels; ++i) world.CreateObject("GunLevel" + std::to_string(i), &gunObject->transform());
+    for (int i = 0; i < kGunLevels; ++i)
+        world.CreateObject("GunLevel" + std::to_string(i), &gunObject->transform());
     Rigidbody* body = root->AddComponent<Rigidbody>();
     body->useGravity(false);
     body->freezeRotation(true);
@@ -96,7 +103,8 @@ SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
         level->endPoint->position({0.0f, 0.0f, 100.0f});
         GameObject* uiObject = world.CreateObject("UIManager");
         ui = uiObject->AddComponent<UIManager>();
-        Slider* squadSlider = world.CreateObject("Slider", &uiObject->transform())->AddComponent<Slider>();
+        Slider* squadSlider =
+            world.CreateObject("Slider", &uiObject->transform())->AddComponent<Slider>();
         squadSlider->minValue(-100.0f);
         squadSlider->maxValue(100.0f);
         ui->slider = squadSlider;
@@ -109,8 +117,12 @@ SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
     for (int k = 0; k < options.pointsPerSide; ++k) {
         const float x = options.pointSpacing * (static_cast<float>(k) + 0.5f);
         const std::string number = std::to_string(k);
-        world.CreateObject(std::string("L").append(number), leftTrans_)->transform().localPosition({-x, 0.0f, 0.0f});
-        world.CreateObject(std::string("R").append(number), rightTrans_)->transform().localPosition({x, 0.0f, 0.0f});
+        world.CreateObject(std::string("L").append(number), leftTrans_)
+            ->transform()
+            .localPosition({-x, 0.0f, 0.0f});
+        world.CreateObject(std::string("R").append(number), rightTrans_)
+            ->transform()
+            .localPosition({x, 0.0f, 0.0f});
     }
 
     // Designer values are set before the manager wakes, as a loaded scene would set them.
@@ -128,8 +140,8 @@ SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
 }
 
 Solider* SquadScene::NewSolider() {
-    Transform* clone = ObjectPoolManager::Instance(world)->Spawn(soliderTemplate, glm::vec3(0.0f),
-                                                          glm::quat(1.0f, 0.0f, 0.0f, 0.0f), -1.0f);
+    Transform* clone = ObjectPoolManager::Instance(world)->Spawn(
+        soliderTemplate, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), -1.0f);
     clone->SetParent(&carrier->transform());
     return clone->gameObject().GetComponent<Solider>();
 }
@@ -137,14 +149,18 @@ Solider* SquadScene::NewSolider() {
 SoliderDict& SquadScene::Dict(SquadSide side, Bucket bucket) const {
     const bool left = side == SquadSide::Left;
     switch (bucket) {
-        case Bucket::Ground: return left ? manager->horizontalLeftSoliderDict : manager->horizontalRightSoliderDict;
-        case Bucket::Mid: return left ? manager->midHorLeftDict : manager->midHorRightDict;
-        case Bucket::Outer: break;
+        case Bucket::Ground:
+            return left ? manager->horizontalLeftSoliderDict : manager->horizontalRightSoliderDict;
+        case Bucket::Mid:
+            return left ? manager->midHorLeftDict : manager->midHorRightDict;
+        case Bucket::Outer:
+            break;
     }
     return left ? manager->leftmostDict : manager->rightmostDict;
 }
 
-std::vector<Solider*> SquadScene::Ground(SquadSide side, int row, std::initializer_list<int> points) {
+std::vector<Solider*> SquadScene::Ground(SquadSide side, int row,
+                                         std::initializer_list<int> points) {
     SoliderDict& ground = Dict(side, Bucket::Ground);
     while (ground.Count() <= row) ground.GetOrAdd(ground.Count());
     std::vector<Solider*> made;
@@ -203,7 +219,9 @@ std::vector<Solider*> SquadScene::LivingSoliders() const {
 }
 
 glm::vec3 SquadScene::Point(SquadSide side, int k) const {
-    return (side == SquadSide::Left ? leftTrans_ : rightTrans_)->GetChild(static_cast<size_t>(k)).localPosition();
+    return (side == SquadSide::Left ? leftTrans_ : rightTrans_)
+        ->GetChild(static_cast<size_t>(k))
+        .localPosition();
 }
 
 std::string CheckFormation(const SquadScene& scene) {
@@ -215,8 +233,8 @@ std::string CheckFormation(const SquadScene& scene) {
         for (Bucket bucket : {Bucket::Ground, Bucket::Mid, Bucket::Outer}) {
             const SoliderDict& dict = scene.Dict(side, bucket);
             dict.ForEach([&](int row, const SoliderList& list) {
-                const std::string where = std::string(SideName(side)) + " " + BucketName(bucket) + " " +
-                                          std::to_string(row);
+                const std::string where = std::string(SideName(side)) + " " + BucketName(bucket) +
+                                          " " + std::to_string(row);
                 for (const Ref<Solider>& entry : list) {
                     const Solider* s = entry.Get();
                     if (s == nullptr) {
@@ -229,16 +247,19 @@ std::string CheckFormation(const SquadScene& scene) {
                         problems << where << ": a soldier not under the carrier; ";
                     }
                     if (s->HorizontalNum != row) {
-                        problems << where << ": soldier with HorizontalNum " << s->HorizontalNum << "; ";
+                        problems << where << ": soldier with HorizontalNum " << s->HorizontalNum
+                                 << "; ";
                     }
                 }
                 if (bucket == Bucket::Ground && static_cast<int>(list.size()) > capacity) {
-                    problems << where << ": " << list.size() << " soldiers over capacity " << capacity << "; ";
+                    problems << where << ": " << list.size() << " soldiers over capacity "
+                             << capacity << "; ";
                 }
             });
             if (bucket == Bucket::Ground) {
                 for (int row = 0; row < dict.Count(); ++row) {
-                    if (!dict.Contains(row)) problems << SideName(side) << " ground rows have a gap at " << row << "; ";
+                    if (!dict.Contains(row))
+                        problems << SideName(side) << " ground rows have a gap at " << row << "; ";
                 }
             }
         }

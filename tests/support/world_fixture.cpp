@@ -5,11 +5,14 @@
 namespace ss::test {
 
 LogRecorder::LogRecorder(Log& log) : log_(log) {
-    previous_ = log_.SetSink(
-        [this](LogLevel level, std::string_view line) { lines_.emplace_back(level, std::string(line)); });
+    previous_ = log_.SetSink([this](LogLevel level, std::string_view line) {
+        lines_.emplace_back(level, std::string(line));
+    });
 }
 
-LogRecorder::~LogRecorder() { log_.SetSink(std::move(previous_)); }
+LogRecorder::~LogRecorder() {
+    log_.SetSink(std::move(previous_));
+}
 
 std::vector<std::string> LogRecorder::Lines(LogLevel level) const {
     std::vector<std::string> out;
@@ -20,8 +23,9 @@ std::vector<std::string> LogRecorder::Lines(LogLevel level) const {
 }
 
 bool LogRecorder::Contains(LogLevel level, std::string_view line) const {
-    return std::any_of(lines_.begin(), lines_.end(),
-                       [&](const auto& entry) { return entry.first == level && entry.second == line; });
+    return std::any_of(lines_.begin(), lines_.end(), [&](const auto& entry) {
+        return entry.first == level && entry.second == line;
+    });
 }
 
 }  // namespace ss::test

@@ -104,8 +104,10 @@ TEST_F(UiControlsTest, ABindingCallsTheNamedActionOnItsTarget) {
     button->onClickCalls().push_back(UiCall{Ref<GameObject>(&button->gameObject()), "Shop.Buy"});
     Tap({540, 960});
     EXPECT_EQ(shop->bought, 2);
-    EXPECT_TRUE(logs.Contains(LogLevel::Error, "UI binding on \"buy\": no action named \"Shop.Sell\""));
-    EXPECT_TRUE(logs.Contains(LogLevel::Error, "UI binding on \"buy\": \"buy\" has no component for \"Shop.Buy\""));
+    EXPECT_TRUE(
+        logs.Contains(LogLevel::Error, "UI binding on \"buy\": no action named \"Shop.Sell\""));
+    EXPECT_TRUE(logs.Contains(LogLevel::Error,
+                              "UI binding on \"buy\": \"buy\" has no component for \"Shop.Buy\""));
 }
 
 TEST_F(UiControlsTest, TheSliderKeepsItsValueInRangeAndReportsChanges) {

@@ -39,7 +39,8 @@ TEST_F(UiDrawListTest, BackToFrontByGroupSortingOrderAndHierarchy) {
     MakeElement<Text>("label", hud->transform(), {200, 100}, {10, 10});
     MakeElement("window", popup->transform(), {500, 500}, {10, 10});
     MakeElement("marker", inWorld->transform(), {500, 500}, {10, 10});
-    EXPECT_EQ(Names(DrawList()), (std::vector<std::string>{"marker", "window", "money", "coin", "label"}));
+    EXPECT_EQ(Names(DrawList()),
+              (std::vector<std::string>{"marker", "window", "money", "coin", "label"}));
 
     popup->gameObject().SetActive(false);
     money->enabled(false);
@@ -66,12 +67,18 @@ TEST_F(UiDrawListTest, EveryChangeSinceTheLastListIsInTheNext) {
     };
     const Case cases[] = {
         {"nothing", [](Scene&) {}, {"a", "b", "b1", "n"}},
-        {"a moved under b", [](Scene& s) { s.a->transform().SetParent(&s.b->transform()); }, {"b", "b1", "a", "n"}},
-        {"b moved last", [](Scene& s) { s.b->transform().SetSiblingIndex(3); }, {"a", "n", "b", "b1"}},
+        {"a moved under b",
+         [](Scene& s) { s.a->transform().SetParent(&s.b->transform()); },
+         {"b", "b1", "a", "n"}},
+        {"b moved last",
+         [](Scene& s) { s.b->transform().SetSiblingIndex(3); },
+         {"a", "n", "b", "b1"}},
         {"an image added where there was none",
-         [](Scene& s) { s.inner->gameObject().AddComponent<Image>(); }, {"a", "b", "b1", "Inner", "n"}},
+         [](Scene& s) { s.inner->gameObject().AddComponent<Image>(); },
+         {"a", "b", "b1", "Inner", "n"}},
         {"an object with an image destroyed",
-         [this](Scene& s) { world.DestroyImmediate(&s.b1->gameObject()); }, {"a", "b", "n"}},
+         [this](Scene& s) { world.DestroyImmediate(&s.b1->gameObject()); },
+         {"a", "b", "n"}},
         {"an image destroyed, its object kept",
          [this](Scene& s) {
              world.Destroy(s.a);
@@ -85,9 +92,13 @@ TEST_F(UiDrawListTest, EveryChangeSinceTheLastListIsInTheNext) {
              MakeElement("fresh", b, {0, 0}, {10, 10});
          },
          {"a", "b", "fresh", "n"}},
-        {"a child made with an image", [this](Scene& s) { MakeElement("made", s.a->transform(), {0, 0}, {4, 4}); },
+        {"a child made with an image",
+         [this](Scene& s) {
+             MakeElement("made", s.a->transform(), {0, 0}, {4, 4});
+         },
          {"a", "made", "b", "b1", "n"}},
-        {"a hidden part shown", [](Scene& s) { s.h->gameObject().SetActive(true); },
+        {"a hidden part shown",
+         [](Scene& s) { s.h->gameObject().SetActive(true); },
          {"a", "b", "b1", "h", "n"}},
         {"a shown part hidden", [](Scene& s) { s.b->gameObject().SetActive(false); }, {"a", "n"}},
         {"an image disabled", [](Scene& s) { s.a->enabled(false); }, {"b", "b1", "n"}},
@@ -161,8 +172,9 @@ TEST(UiTypes, EveryComponentIsRegisteredByNameInTheRuntime) {
     RuntimeOptions options;
     options.inMemorySettings = true;
     auto runtime = CreateRuntime(options);
-    for (const char* name : {"Camera", "MeshRenderer", "SkinnedMeshRenderer", "TrailRenderer", "WorldText",
-                             "Animator", "Canvas", "RectTransform", "Image", "Text", "Button", "Slider"}) {
+    for (const char* name :
+         {"Camera", "MeshRenderer", "SkinnedMeshRenderer", "TrailRenderer", "WorldText", "Animator",
+          "Canvas", "RectTransform", "Image", "Text", "Button", "Slider"}) {
         EXPECT_NE(runtime->componentTypes().Find(name), nullptr) << name;
     }
 }
@@ -187,7 +199,8 @@ TEST_F(UiDrawListTest, AClonedScreenKeepsItsLayoutAndItsBindingsPointInsideIt) {
     rect->sizeDelta({100, 50});
     buttonObject->AddComponent<Image>()->color({0, 1, 0, 1});
     auto* counter = screen->AddComponent<Counter>();
-    buttonObject->AddComponent<Button>()->onClickCalls().push_back(UiCall{Ref<GameObject>(screen), "Counter.Count"});
+    buttonObject->AddComponent<Button>()->onClickCalls().push_back(
+        UiCall{Ref<GameObject>(screen), "Counter.Count"});
 
     GameObject* clone = world.Instantiate(world.FindTemplate("Screen"));
     ASSERT_NE(clone, nullptr);

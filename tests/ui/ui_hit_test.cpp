@@ -53,7 +53,8 @@ TEST_F(UiHitTest, WithinACanvasLaterSiblingsAndChildrenAreInFront) {
     Image* first = MakeElement("first", back->transform(), {100, 100}, {100, 100});
     MakeElement("second", back->transform(), {120, 120}, {100, 100});
     MakeElement("child", first->transform(), {50, 50}, {20, 20});  // first's centre
-    EXPECT_EQ(Names(HitsAt({110, 110})), (std::vector<std::string>{"second", "child", "first", "backdrop"}));
+    EXPECT_EQ(Names(HitsAt({110, 110})),
+              (std::vector<std::string>{"second", "child", "first", "backdrop"}));
 }
 
 TEST_F(UiHitTest, OnlyVisiblePointerCatchingElementsAreHit) {
@@ -68,7 +69,8 @@ TEST_F(UiHitTest, OnlyVisiblePointerCatchingElementsAreHit) {
     EXPECT_EQ(Names(HitsAt({540, 960})), (std::vector<std::string>{"button", "backdrop"}));
     front->gameObject().SetActive(true);
     panel->color({1, 1, 1, 0});
-    EXPECT_EQ(Names(HitsAt({540, 960})).front(), "panel") << "a see-through element still catches the pointer";
+    EXPECT_EQ(Names(HitsAt({540, 960})).front(), "panel")
+        << "a see-through element still catches the pointer";
 }
 
 TEST_F(UiHitTest, EdgesCountAndOutsideDoesNot) {
@@ -146,7 +148,8 @@ TEST_F(UiHitTest, ANestedCanvasThatOverridesSortingTakesItsOwnOrder) {
         EXPECT_EQ(Names(hits), c.names);
         EXPECT_EQ(Orders(hits), c.orders);
         for (const UiHit& hit : hits) {
-            EXPECT_EQ(hit.canvas, hit.gameObject->name() == "start" ? screen : hit.canvas->rootCanvas());
+            EXPECT_EQ(hit.canvas,
+                      hit.gameObject->name() == "start" ? screen : hit.canvas->rootCanvas());
         }
         EXPECT_EQ(screen->sortingOrder(), c.order);
     }
@@ -156,7 +159,8 @@ TEST_F(UiHitTest, ANestedCanvasThatOverridesSortingTakesItsOwnOrder) {
     auto* inner = world.CreateObject("Inner", &screen->transform())->AddComponent<Canvas>();
     inner->sortingOrder(9);
     screen->overrideSorting(false);
-    EXPECT_EQ(Names(HitsAt({540, 960})), (std::vector<std::string>{"panel", "start", "button", "backdrop"}))
+    EXPECT_EQ(Names(HitsAt({540, 960})),
+              (std::vector<std::string>{"panel", "start", "button", "backdrop"}))
         << "a later child of the back canvas is in front of its earlier ones";
     EXPECT_EQ(Orders(HitsAt({540, 960})), (std::vector<int>{5, 0, 0, 0}));
     EXPECT_EQ(inner->sortingOrder(), 0);
@@ -183,7 +187,8 @@ TEST_F(UiHitTest, EqualOrdersAreInHierarchyOrderWhateverWasShownLast) {
     for (Canvas* canvas : {first, second, first}) {
         canvas->gameObject().SetActive(false);
         canvas->gameObject().SetActive(true);
-        EXPECT_EQ(frontTwo(), secondInFront) << "after hiding and showing " << canvas->gameObject().name();
+        EXPECT_EQ(frontTwo(), secondInFront)
+            << "after hiding and showing " << canvas->gameObject().name();
     }
     first->enabled(false);
     first->enabled(true);

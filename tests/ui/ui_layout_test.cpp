@@ -18,7 +18,8 @@ protected:
         canvas = root->AddComponent<Canvas>();
     }
     RectTransform* MakeRect(const char* name, Transform* parent = nullptr) {
-        GameObject* object = world.CreateObject(name, parent != nullptr ? parent : &canvas->transform());
+        GameObject* object =
+            world.CreateObject(name, parent != nullptr ? parent : &canvas->transform());
         return object->AddComponent<RectTransform>();
     }
     Canvas* canvas = nullptr;
@@ -27,18 +28,39 @@ protected:
 struct AnchorCase {
     const char* name;
     glm::vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-    glm::vec2 world;        // the pivot, in screen pixels
-    glm::vec2 bottomLeft;   // the rectangle's corner, in screen pixels
+    glm::vec2 world;       // the pivot, in screen pixels
+    glm::vec2 bottomLeft;  // the rectangle's corner, in screen pixels
 };
 
 TEST_F(UiLayoutTest, AnchoredPositionToScreenPixelsAndBack) {
     const AnchorCase cases[] = {
-        {"centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {540, 960}, {490, 935}},
+        {"centre",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 50},
+         {540, 960},
+         {490, 935}},
         {"bottom-left", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20}, {10, 20}},
         {"top-right", {1, 1}, {1, 1}, {1, 1}, {-30, -40}, {100, 50}, {1050, 1880}, {950, 1830}},
-        {"top-left, centred pivot", {0, 1}, {0, 1}, {0.5f, 0.5f}, {100, -100}, {80, 80}, {100, 1820}, {60, 1780}},
+        {"top-left, centred pivot",
+         {0, 1},
+         {0, 1},
+         {0.5f, 0.5f},
+         {100, -100},
+         {80, 80},
+         {100, 1820},
+         {60, 1780}},
         {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {5, 5}, {-40, -40}, {545, 965}, {25, 25}},
-        {"stretched across, pivot at a quarter", {0, 0.5f}, {1, 0.5f}, {0.25f, 0.5f}, {0, 0}, {0, 60}, {270, 960}, {0, 930}},
+        {"stretched across, pivot at a quarter",
+         {0, 0.5f},
+         {1, 0.5f},
+         {0.25f, 0.5f},
+         {0, 0},
+         {0, 60},
+         {270, 960},
+         {0, 930}},
         {"bottom band", {0, 0}, {1, 0.2f}, {0.5f, 0}, {0, 10}, {0, 0}, {540, 10}, {0, 10}},
     };
     for (const AnchorCase& c : cases) {
