@@ -33,6 +33,7 @@ Key KeyFromSdl(SDL_Keycode key) {
         case SDLK_SPACE:
             return Key::Space;
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back key
             return Key::Escape;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
@@ -96,8 +97,17 @@ void SdlInputMapper::Handle(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec
             return;
         case SDL_KEYDOWN:
             if (e.key.repeat != 0) return;
-            if (const Key key = KeyFromSdl(e.key.keysym.sym); key != Key::None)
+            if (const Key key = KeyFromSdl(e.key.keysym.sym); key != Key::None) {
+                keysHeld_[static_cast<size_t>(key)] = true;
                 input.QueueKeyDown(key);
+            }
+            return;
+        case SDL_KEYUP:
+            if (const Key key = KeyFromSdl(e.key.keysym.sym);
+                key != Key::None && keysHeld_[static_cast<size_t>(key)]) {
+                keysHeld_[static_cast<size_t>(key)] = false;
+                input.QueueKeyUp(key);
+            }
             return;
         default:
             return;
@@ -105,6 +115,11 @@ void SdlInputMapper::Handle(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec
 }
 
 void SdlInputMapper::Release(Input& input) {
+    for (size_t k = 0; k < static_cast<size_t>(Key::Count); ++k) {
+        if (!keysHeld_[k]) continue;
+        keysHeld_[k] = false;
+        input.QueueKeyUp(static_cast<Key>(k));
+    }
     if (!mouseHeld_ && !fingerHeld_) return;
     mouseHeld_ = fingerHeld_ = false;
     input.QueuePointerUp(last_);

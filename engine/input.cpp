@@ -62,12 +62,18 @@ std::string_view KeyName(Key key) {
 
 void Input::QueueKeyDown(Key key) {
     if (key == Key::None || key == Key::Count) return;
-    queue_.push_back({EventType::Key, pointerPosition_, key});
+    queue_.push_back({EventType::KeyDown, pointerPosition_, key});
+}
+
+void Input::QueueKeyUp(Key key) {
+    if (key == Key::None || key == Key::Count) return;
+    queue_.push_back({EventType::KeyUp, pointerPosition_, key});
 }
 
 void Input::BeginFrame() {
     pointerDown_ = false;
     pointerUp_ = false;
+    focusLost_ = false;
     std::fill(std::begin(keysDown_), std::end(keysDown_), false);
     for (const QueuedEvent& e : queue_) {
         switch (e.type) {
@@ -84,8 +90,15 @@ void Input::BeginFrame() {
                 if (pointerHeld_) pointerUp_ = true;
                 pointerHeld_ = false;
                 break;
-            case EventType::Key:
+            case EventType::KeyDown:
                 keysDown_[static_cast<size_t>(e.key)] = true;
+                keysHeld_[static_cast<size_t>(e.key)] = true;
+                break;
+            case EventType::KeyUp:
+                keysHeld_[static_cast<size_t>(e.key)] = false;
+                break;
+            case EventType::FocusLost:
+                focusLost_ = true;
                 break;
         }
     }

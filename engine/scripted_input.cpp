@@ -55,12 +55,18 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, std::st
         lastTime = event.time;
         if (tokens.size() < 2) return fail("expected down, move, up or key after the time");
         const std::string_view verb = tokens[1];
-        if (verb == "key") {
-            if (tokens.size() != 3) return fail("expected: <time> key <name>");
+        if (verb == "key" || verb == "keydown" || verb == "keyup") {
+            if (tokens.size() != 3)
+                return fail("expected: <time> " + std::string(verb) + " <name>");
             auto key = KeyFromName(tokens[2]);
             if (!key) return fail("unknown key \"" + std::string(tokens[2]) + "\"");
-            event.kind = Kind::Key;
+            event.kind = verb == "key"       ? Kind::Key
+                         : verb == "keydown" ? Kind::KeyDown
+                                             : Kind::KeyUp;
             event.key = *key;
+        } else if (verb == "focuslost") {
+            if (tokens.size() != 2) return fail("expected: <time> focuslost");
+            event.kind = Kind::FocusLost;
         } else if (verb == "down" || verb == "move" || verb == "up") {
             double x = 0.0;
             double y = 0.0;
@@ -70,7 +76,8 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, std::st
             event.kind = verb == "down" ? Kind::Down : verb == "move" ? Kind::Move : Kind::Up;
             event.position = {static_cast<float>(x), static_cast<float>(y)};
         } else {
-            return fail("unknown event \"" + std::string(verb) + "\" (down, move, up or key)");
+            return fail("unknown event \"" + std::string(verb) +
+                        "\" (down, move, up, key, keydown, keyup or focuslost)");
         }
         script.events_.push_back(event);
     }
@@ -92,6 +99,16 @@ void ScriptedInput::Feed(Input& input, double now) {
                 break;
             case Kind::Key:
                 input.QueueKeyDown(e.key);
+                input.QueueKeyUp(e.key);
+                break;
+            case Kind::KeyDown:
+                input.QueueKeyDown(e.key);
+                break;
+            case Kind::KeyUp:
+                input.QueueKeyUp(e.key);
+                break;
+            case Kind::FocusLost:
+                input.QueueFocusLost();
                 break;
         }
     }

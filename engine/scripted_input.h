@@ -4,7 +4,10 @@
 //     0.50 down 540 300
 //     0.55 move 560 300
 //     0.60 up 560 300
-//     1.00 key z
+//     1.00 key z           # pressed and let go within one frame
+//     1.20 keydown left    # held from here ...
+//     1.50 keyup left      # ... to here
+//     2.00 focuslost       # the application went to the background
 //
 // Times are seconds of unscaled time since the run began, non-decreasing.
 #pragma once
@@ -22,7 +25,7 @@ namespace ss {
 
 class ScriptedInput {
 public:
-    enum class Kind { Down, Move, Up, Key };
+    enum class Kind { Down, Move, Up, Key, KeyDown, KeyUp, FocusLost };
     struct Event {
         double time;
         Kind kind;

@@ -3,7 +3,9 @@
 //
 // Front ends queue raw events at any time; the world latches them at the start of each
 // frame, so "went down this frame" holds for exactly one frame. A press and release inside
-// one frame report both the down and the up.
+// one frame report both the down and the up, and the key or pointer is not held after it.
+// The application losing focus (a window in the background, a phone app sent away) is an
+// event too, so the game can pause itself in the frame it is told.
 #pragma once
 
 #include <optional>
@@ -74,12 +76,17 @@ public:
     bool GetPointerUp() const { return pointerUp_; }
     glm::vec2 pointerPosition() const { return pointerPosition_; }
     bool GetKeyDown(Key key) const { return keysDown_[static_cast<size_t>(key)]; }
+    // Down now: from the frame it went down until the frame it went up.
+    bool GetKey(Key key) const { return keysHeld_[static_cast<size_t>(key)]; }
+    bool GetFocusLost() const { return focusLost_; }
 
     // Front-end side.
     void QueuePointerDown(glm::vec2 position) { Queue(EventType::Down, position); }
     void QueuePointerMove(glm::vec2 position) { Queue(EventType::Move, position); }
     void QueuePointerUp(glm::vec2 position) { Queue(EventType::Up, position); }
     void QueueKeyDown(Key key);
+    void QueueKeyUp(Key key);
+    void QueueFocusLost() { queue_.push_back({EventType::FocusLost, pointerPosition_, Key::None}); }
 
     Input() { queue_.reserve(64); }
 
@@ -89,7 +96,7 @@ private:
     // state.
     void BeginFrame();
 
-    enum class EventType { Down, Move, Up, Key };
+    enum class EventType { Down, Move, Up, KeyDown, KeyUp, FocusLost };
     struct QueuedEvent {
         EventType type;
         glm::vec2 position;
@@ -104,7 +111,9 @@ private:
     bool pointerDown_ = false;
     bool pointerHeld_ = false;
     bool pointerUp_ = false;
+    bool focusLost_ = false;
     bool keysDown_[static_cast<size_t>(Key::Count)] = {};
+    bool keysHeld_[static_cast<size_t>(Key::Count)] = {};
 };
 
 }  // namespace ss

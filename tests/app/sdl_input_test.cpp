@@ -43,6 +43,13 @@ SDL_Event KeyDown(SDL_Keycode key, Uint8 repeat = 0) {
     return e;
 }
 
+SDL_Event KeyUp(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = key;
+    return e;
+}
+
 class SdlInputTest : public ::testing::Test {
 protected:
     void Send(const SDL_Event& e) { mapper.Handle(e, window, drawable, input); }
@@ -132,6 +139,36 @@ TEST_F(SdlInputTest, KeysMapToGameKeysWithoutRepeats) {
     EXPECT_EQ(KeyFromSdl(SDLK_5), Key::Num5);
     EXPECT_EQ(KeyFromSdl(SDLK_KP_ENTER), Key::Enter);
     EXPECT_EQ(KeyFromSdl(SDLK_F1), Key::None);
+}
+
+TEST_F(SdlInputTest, AKeyIsHeldFromItsDownToItsUpAndTheBackKeyIsEscape) {
+    Send(KeyDown(SDLK_LEFT));
+    Send(KeyDown(SDLK_AC_BACK));
+    Frame();
+    EXPECT_TRUE(input.GetKey(Key::Left));
+    EXPECT_TRUE(input.GetKeyDown(Key::Escape));
+    Send(KeyDown(SDLK_LEFT, 1));  // auto-repeat: still the one press
+    Frame();
+    EXPECT_TRUE(input.GetKey(Key::Left));
+    EXPECT_FALSE(input.GetKeyDown(Key::Left));
+    Send(KeyUp(SDLK_LEFT));
+    Frame();
+    EXPECT_FALSE(input.GetKey(Key::Left));
+}
+
+TEST_F(SdlInputTest, ReleaseLetsGoOfHeldKeysSoNoneStaysDownAfterAFocusLoss) {
+    Send(KeyDown(SDLK_RIGHT));
+    Send(KeyDown(SDLK_d));
+    Frame();
+    mapper.Release(input);
+    Frame();
+    EXPECT_FALSE(input.GetKey(Key::Right));
+    EXPECT_FALSE(input.GetKey(Key::D));
+    // The key's own up, arriving later in another window's keeping, is not sent twice.
+    Send(KeyUp(SDLK_RIGHT));
+    Send(KeyDown(SDLK_LEFT));
+    Frame();
+    EXPECT_TRUE(input.GetKey(Key::Left));
 }
 
 TEST(FocusEvents, FocusLossMinimisingAndTheBackgroundPauseAndTheirOppositesResume) {

@@ -78,6 +78,48 @@ TEST(Input, DownHeldUpAndKeysLastOneFrame) {
     EXPECT_FALSE(input.GetPointer());
 }
 
+TEST(Input, KeysAreHeldUntilTheirUpAndAPressInOneFrameIsNotHeld) {
+    Input input;
+    input.QueueKeyDown(Key::Left);
+    FrameDriver::BeginFrame(input);
+    EXPECT_TRUE(input.GetKeyDown(Key::Left));
+    EXPECT_TRUE(input.GetKey(Key::Left));
+    FrameDriver::BeginFrame(input);
+    EXPECT_FALSE(input.GetKeyDown(Key::Left));
+    EXPECT_TRUE(input.GetKey(Key::Left));
+    input.QueueKeyUp(Key::Left);
+    input.QueueKeyDown(Key::Space);
+    input.QueueKeyUp(Key::Space);
+    input.QueueFocusLost();
+    FrameDriver::BeginFrame(input);
+    EXPECT_FALSE(input.GetKey(Key::Left));
+    EXPECT_TRUE(input.GetKeyDown(Key::Space));
+    EXPECT_FALSE(input.GetKey(Key::Space));
+    EXPECT_TRUE(input.GetFocusLost());
+    FrameDriver::BeginFrame(input);
+    EXPECT_FALSE(input.GetFocusLost()) << "one frame only";
+}
+
+TEST(ScriptedInput, KeysArePressedOrHeldAndFocusCanBeLost) {
+    std::string error;
+    auto script = ScriptedInput::Parse(
+        "0.1 key space\n0.1 keydown right\n0.2 keyup right\n0.2 focuslost\n", "k.txt", error);
+    ASSERT_TRUE(script) << error;
+    Input input;
+    script->Feed(input, 0.1);
+    FrameDriver::BeginFrame(input);
+    EXPECT_TRUE(input.GetKeyDown(Key::Space));
+    EXPECT_FALSE(input.GetKey(Key::Space)) << "a key line is a press and a release";
+    EXPECT_TRUE(input.GetKey(Key::Right));
+    script->Feed(input, 0.15);
+    FrameDriver::BeginFrame(input);
+    EXPECT_TRUE(input.GetKey(Key::Right));
+    script->Feed(input, 0.2);
+    FrameDriver::BeginFrame(input);
+    EXPECT_FALSE(input.GetKey(Key::Right));
+    EXPECT_TRUE(input.GetFocusLost());
+}
+
 TEST(ScriptedInput, ReplaysEventsAtTheirTimes) {
     std::string error;
     auto script = ScriptedInput::Parse(
@@ -107,7 +149,10 @@ TEST(ScriptedInput, BadLinesNameTheSourceAndLine) {
         {"0.1 down 1 2\nx up 1 2\n", "s.txt:2: expected a time in seconds, got \"x\""},
         {"0.5 key z\n0.4 key z\n", "s.txt:2: times must not decrease"},
         {"0.1 key f99\n", "s.txt:1: unknown key \"f99\""},
-        {"0.1 jump\n", "s.txt:1: unknown event \"jump\" (down, move, up or key)"},
+        {"0.1 jump\n",
+         "s.txt:1: unknown event \"jump\" (down, move, up, key, keydown, keyup or focuslost)"},
+        {"0.1 keyup\n", "s.txt:1: expected: <time> keyup <name>"},
+        {"0.1 focuslost now\n", "s.txt:1: expected: <time> focuslost"},
     };
     for (const Case& c : cases) {
         std::string error;
