@@ -11,6 +11,7 @@
 //   soliders_manager_roster.cpp   soldiers joining, dying and lining up at the win
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -40,6 +41,10 @@ public:
     static constexpr float kDragThreshold = 3.0f;
     static constexpr float kSliderTweenDuration = 0.1f;
     static constexpr float kSliderEnd = 6.0f;
+    // A held steering key (the arrows, A and D) is a finger on the screen moving this many
+    // screen widths a second: fast enough that every frame's movement passes the drag
+    // threshold up to 240 frames a second on a 540-pixel-wide window, as a real flick does.
+    static constexpr float kKeyDragSpeed = 1.5f;
 
     // The one reachable manager; cleared when it goes.
     static SolidersManager* instance(const World& world) {
@@ -143,6 +148,12 @@ private:
     // stack of the `stacked` kind stands, else `spread` about half that stacked count.
     void SlideToEnd(int groundAbove, int (SolidersManager::*stacked)() const,
                     void (SolidersManager::*heap)(), void (SolidersManager::*spread)());
+    // One frame of a held pointer or steering key: dx is the pointer's x a frame ago minus
+    // its x now (negative when it moved right).
+    void DragFrame(float dx);
+    // This frame's movement of the finger the steering keys stand for, in pixels (positive
+    // to the right); nothing while no steering key is held.
+    std::optional<float> KeyDragMovement() const;
     void TweenSlider(float by);
     void HeapUpRow(Side& side, SoliderList& row);
     // False when the row ends the whole operation early.

@@ -1,11 +1,13 @@
 // Drag steering: the pointer is sampled every frame and at most one reshaping step is taken
 // per 0.05 s, moving the squad slider one unit along; SlideSoliders reshapes the squad from
-// a slider value, with whole-squad moves at the centre (0) and at the ends (6 and -6).
+// a slider value, with whole-squad moves at the centre (0) and at the ends (6 and -6). The
+// steering keys drive the same path as a finger moving at a steady speed.
 #include <algorithm>
 #include <cmath>
 
 #include "level/level_manager.h"
 #include "platform/input.h"
+#include "platform/render.h"
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -25,23 +27,47 @@ void SolidersManager::Update() {
         isDown = true;
     }
     if (in.GetPointer()) {
-        timer += time().deltaTime();
-        const float dx = downPos.x - pointer.x;
-        if (timer > kDragSampleInterval) {
-            timer = 0.0f;
-            if (std::fabs(dx) > kDragThreshold) {
-                if (dx < 0.0f) {
-                    TweenSlider(1.0f);
-                    RightStep();
-                } else {
-                    TweenSlider(-1.0f);
-                    LeftStep();
-                }
-            }
-        }
+        DragFrame(downPos.x - pointer.x);
         downPos = glm::vec3(pointer, 0.0f);
+    } else if (const std::optional<float> moved = KeyDragMovement()) {
+        DragFrame(-*moved);
     }
     if (in.GetPointerUp()) isDown = false;
+}
+
+void SolidersManager::DragFrame(float dx) {
+    timer += time().deltaTime();
+    if (timer <= kDragSampleInterval) return;
+    timer = 0.0f;
+    if (std::fabs(dx) <= kDragThreshold) return;
+    if (dx < 0.0f) {
+        TweenSlider(1.0f);
+        RightStep();
+    } else {
+        TweenSlider(-1.0f);
+        LeftStep();
+    }
+}
+
+std::optional<float> SolidersManager::KeyDragMovement() const {
+    struct SteeringKey {
+        Key key;
+        float direction;
+    };
+    static constexpr SteeringKey kKeys[] = {
+        {Key::Left, -1.0f}, {Key::A, -1.0f}, {Key::Right, 1.0f}, {Key::D, 1.0f}};
+    const Input& in = input();
+    bool held = false;
+    float direction = 0.0f;
+    for (const SteeringKey& k : kKeys) {
+        if (!in.GetKey(k.key)) continue;
+        held = true;
+        // A finger that touches down has not moved yet.
+        if (!in.GetKeyDown(k.key)) direction += k.direction;
+    }
+    if (!held) return std::nullopt;
+    const float width = static_cast<float>(Graphics::Of(world()).screenWidth());
+    return std::clamp(direction, -1.0f, 1.0f) * kKeyDragSpeed * width * time().deltaTime();
 }
 
 void SolidersManager::TweenSlider(float by) {
