@@ -101,7 +101,7 @@ private:
     void RunFrame() {
         // The game's screen is the drawable: sharp on high-DPI screens, UI in proportion.
         const glm::ivec2 size = window_.drawableSize();
-        Graphics::Of(world_).screenSize(size);
+        world_.Service<Graphics>().screenSize(size);
         world_.Tick(clock_.Next());
         if (sound_ != nullptr) sound_->Pump();
         view_.Draw(world_, size);

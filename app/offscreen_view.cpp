@@ -6,12 +6,12 @@
 namespace ss {
 
 OffscreenView::OffscreenView(World& world) : world_(world) {
-    previous_ = Graphics::Of(world).SetCaptureBackEnd(
+    previous_ = world.Service<Graphics>().SetCaptureBackEnd(
         [this](const std::string& path, glm::ivec2) { return CaptureNow(path); });
 }
 
 OffscreenView::~OffscreenView() {
-    Graphics::Of(world_).SetCaptureBackEnd(std::move(previous_));
+    world_.Service<Graphics>().SetCaptureBackEnd(std::move(previous_));
     view_.reset();  // GL objects go before their context
     window_.reset();
 }
@@ -20,7 +20,7 @@ bool OffscreenView::Open() {
     if (view_ != nullptr) return true;
     if (failed_) return false;
     GlWindowOptions options;
-    options.size = Graphics::Of(world_).screenSize();
+    options.size = world_.Service<Graphics>().screenSize();
     options.offscreen = true;
     options.vsync = false;
     std::string error;

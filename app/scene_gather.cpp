@@ -88,7 +88,7 @@ void AddFigure(DrawList& list, const glm::mat4& model, glm::vec4 color, bool tra
 }
 
 void GatherCamera(World& world, glm::ivec2 screenSize, DrawList& list) {
-    const auto cameras = Graphics::Of(world).cameras();
+    const auto cameras = world.Service<Graphics>().cameras();
     // Cameras draw in ascending depth and each clears the screen, so the last one is seen.
     if (cameras.empty()) return;
     const Camera& camera = *cameras.back();
@@ -101,7 +101,7 @@ void GatherCamera(World& world, glm::ivec2 screenSize, DrawList& list) {
 }
 
 void GatherRenderers(World& world, DrawList& list) {
-    for (Renderer* r : Graphics::Of(world).renderers()) {
+    for (Renderer* r : world.Service<Graphics>().renderers()) {
         const Material material = r->sharedMaterial();
         const glm::vec4 color = material.color();
         const bool transparent = material.transparent();
@@ -126,7 +126,7 @@ void GatherRenderers(World& world, DrawList& list) {
 
 void GatherTrails(World& world, DrawList& list) {
     const double now = world.time().time();
-    for (const TrailRenderer* trail : Graphics::Of(world).trails()) {
+    for (const TrailRenderer* trail : world.Service<Graphics>().trails()) {
         DrawTrail draw;
         draw.firstPoint = static_cast<uint32_t>(list.trailPoints.size());
         draw.color = trail->material().color();
@@ -145,7 +145,7 @@ void GatherTrails(World& world, DrawList& list) {
 }
 
 void GatherWorldTexts(World& world, DrawList& list, float lineHeightPerPixel) {
-    for (const WorldText* text : Graphics::Of(world).texts()) {
+    for (const WorldText* text : world.Service<Graphics>().texts()) {
         if (text->text().empty()) continue;
         DrawWorldText draw;
         draw.text = list.AddText(text->text());
@@ -169,9 +169,10 @@ void Alignment(TextAnchor anchor, DrawUiItem& item) {
 }  // namespace
 
 void UiGatherer::Gather(World& world, DrawList& list) {
-    UiSystem::Of(world).CollectDrawList(items_);
-    const Camera* camera =
-        Graphics::Of(world).cameras().empty() ? nullptr : Graphics::Of(world).cameras().back();
+    world.Service<UiSystem>().CollectDrawList(items_);
+    const Camera* camera = world.Service<Graphics>().cameras().empty()
+                               ? nullptr
+                               : world.Service<Graphics>().cameras().back();
     for (const UiDrawItem& source : items_) {
         DrawUiItem item;
         item.color = source.color;

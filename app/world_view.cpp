@@ -12,7 +12,8 @@ constexpr float kWorldTextPixels = 64.0f;  // matches scene_gather.cpp
 }  // namespace
 
 WorldView::~WorldView() {
-    if (attached_ != nullptr) Graphics::Of(*attached_).SetCaptureBackEnd(std::move(previous_));
+    if (attached_ != nullptr)
+        attached_->Service<Graphics>().SetCaptureBackEnd(std::move(previous_));
 }
 
 bool WorldView::Init(std::string& error) {
@@ -52,7 +53,7 @@ bool WorldView::Capture(World& world, const std::string& path, glm::ivec2 size) 
 
 void WorldView::AttachCaptures(World& world) {
     attached_ = &world;
-    previous_ = Graphics::Of(world).SetCaptureBackEnd(
+    previous_ = world.Service<Graphics>().SetCaptureBackEnd(
         [this, &world](const std::string& path, glm::ivec2 size) {
             return Capture(world, path, size);
         });

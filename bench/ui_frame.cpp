@@ -45,7 +45,7 @@ void Measure(benchmark::State& state, Work work) {
     World world;
     world.log().SetSink([](LogLevel, std::string_view) {});
     BuildHud(world, static_cast<int>(state.range(0)));
-    UiSystem& ui = UiSystem::Of(world);
+    UiSystem& ui = world.Service<UiSystem>();
     work(ui);  // warm the buffers
     const uint64_t before = test::AllocationCount();
     uint64_t ops = 0;

@@ -16,7 +16,7 @@ void CreateMaterials(World& world, const std::string& file, const json& list,
     if (!list.is_array())
         Fail(file, pointer, "\"materials\": expected an array, got " + DescribeJson(list));
     const FieldContext ctx{world, file, nullptr};
-    MaterialLibrary& library = Graphics::Of(world).materials();
+    MaterialLibrary& library = world.Service<Graphics>().materials();
     std::set<std::string, std::less<>> names;
     for (size_t i = 0; i < list.size(); ++i) {
         const json& entry = list[i];
@@ -63,7 +63,7 @@ void CreateMaterials(World& world, const std::string& file, const json& list,
 
 void RemoveMaterials(World& world, std::vector<Material>& made) {
     if (made.empty()) return;
-    MaterialLibrary& library = Graphics::Of(world).materials();
+    MaterialLibrary& library = world.Service<Graphics>().materials();
     for (Material& m : made) library.Remove(m);
     made.clear();
 }

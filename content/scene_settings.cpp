@@ -128,7 +128,7 @@ void ApplySceneSettings(World& world, const SceneSettings& settings) {
         if (Physics* physics = world.TryService<Physics>()) physics->settings(*settings.physics);
     }
     if (settings.ui) {
-        UiSystem& ui = UiSystem::Of(world);
+        UiSystem& ui = world.Service<UiSystem>();
         ui.referenceResolution(settings.ui->referenceSize);
         ui.matchWidthOrHeight(settings.ui->matchWidthOrHeight);
     }

@@ -25,7 +25,7 @@ Camera* Camera::main(World& world) {
         Camera* camera = tagged->GetComponent<Camera>();
         if (camera != nullptr && camera->isActiveAndEnabled()) return camera;
     }
-    for (Camera* camera : Graphics::Of(world).cameras()) {
+    for (Camera* camera : world.Service<Graphics>().cameras()) {
         if (camera->gameObject().CompareTag(kMainCameraTag)) return camera;
     }
     return nullptr;
@@ -37,11 +37,11 @@ void Camera::fieldOfView(float degrees) {
 
 void Camera::depth(float value) {
     depth_ = value;
-    if (isActiveAndEnabled()) Graphics::Of(world()).SortCameras();
+    if (isActiveAndEnabled()) world().Service<Graphics>().SortCameras();
 }
 
 glm::ivec2 Camera::pixelSize() const {
-    return Graphics::Of(world()).screenSize();
+    return world().Service<Graphics>().screenSize();
 }
 
 float Camera::aspect() const {
@@ -95,10 +95,10 @@ void Camera::VisitFields(FieldVisitor& v) {
 }
 
 void Camera::OnEnable() {
-    Graphics::Of(world()).Enlist(this);
+    world().Service<Graphics>().Enlist(this);
 }
 void Camera::OnDisable() {
-    Graphics::Of(world()).Delist(this);
+    world().Service<Graphics>().Delist(this);
 }
 
 }  // namespace ss

@@ -35,11 +35,6 @@ Graphics::Graphics(World& world) : world_(world), materials_(world.log()) {
         FrameStage::EndOfFrame, [this] { EndOfFrame(); }, this);
 }
 
-Graphics& Graphics::Of(World& world) {
-    if (Graphics* graphics = world.TryService<Graphics>()) return *graphics;
-    return world.AddService(std::make_unique<Graphics>(world));
-}
-
 void Graphics::screenSize(glm::ivec2 size) {
     if (size.x <= 0 || size.y <= 0) {
         world_.log().Error("screen size " + std::to_string(size.x) + "x" + std::to_string(size.y) +
@@ -130,10 +125,10 @@ void Graphics::Delist(WorldText* t) {
 }
 
 void WorldText::OnEnable() {
-    Graphics::Of(world()).Enlist(this);
+    world().Service<Graphics>().Enlist(this);
 }
 void WorldText::OnDisable() {
-    Graphics::Of(world()).Delist(this);
+    world().Service<Graphics>().Delist(this);
 }
 
 }  // namespace ss

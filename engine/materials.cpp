@@ -73,7 +73,7 @@ bool Material::Resolve(World& world, std::string_view name, Material& out) {
         out = Material();
         return true;
     }
-    out = Graphics::Of(world).materials().Find(name);
+    out = world.Service<Graphics>().materials().Find(name);
     return static_cast<bool>(out);
 }
 

@@ -34,7 +34,7 @@ bool Renderer::Owns(const Material& m) const {
 
 Material Renderer::material() {
     if (!material_ || Owns(material_)) return material_;
-    Material copy = Graphics::Of(world()).materials().Instantiate(material_);
+    Material copy = world().Service<Graphics>().materials().Instantiate(material_);
     ownCopies_.push_back(copy);
     material_ = copy;
     return copy;
@@ -51,22 +51,22 @@ void Renderer::Awake() {
     // A copy of a renderer whose material was its original's own copy gets one of its
     // own: the original frees its copies when it goes.
     if (material_.isInstance() && !Owns(material_)) {
-        Material copy = Graphics::Of(world()).materials().Instantiate(material_);
+        Material copy = world().Service<Graphics>().materials().Instantiate(material_);
         ownCopies_.push_back(copy);
         material_ = copy;
     }
 }
 
 void Renderer::OnEnable() {
-    Graphics::Of(world()).Enlist(this);
+    world().Service<Graphics>().Enlist(this);
 }
 void Renderer::OnDisable() {
-    Graphics::Of(world()).Delist(this);
+    world().Service<Graphics>().Delist(this);
 }
 
 void Renderer::OnDestroy() {
     if (ownCopies_.empty()) return;
-    MaterialLibrary& library = Graphics::Of(world()).materials();
+    MaterialLibrary& library = world().Service<Graphics>().materials();
     for (const Material& copy : ownCopies_) library.Release(copy);
     ownCopies_.clear();
 }
@@ -100,10 +100,10 @@ void TrailRenderer::VisitFields(FieldVisitor& v) {
 }
 
 void TrailRenderer::OnEnable() {
-    Graphics::Of(world()).Enlist(this);
+    world().Service<Graphics>().Enlist(this);
 }
 void TrailRenderer::OnDisable() {
-    Graphics::Of(world()).Delist(this);
+    world().Service<Graphics>().Delist(this);
 }
 
 }  // namespace ss

@@ -32,7 +32,7 @@ std::span<const EnumName> EnumNamesOf(TextAnchor) {
 // ---- graphics --------------------------------------------------------------------------
 
 bool Sprite::Resolve(World& world, std::string_view name, Sprite& out) {
-    if (!name.empty() && !UiSystem::Of(world).KnowsSprite(name)) return false;
+    if (!name.empty() && !world.Service<UiSystem>().KnowsSprite(name)) return false;
     out.name.assign(name);
     return true;
 }
@@ -95,7 +95,7 @@ void Selectable::VisitFields(FieldVisitor& v) {
 
 void Button::Click() {
     if (!interactable() || !isActiveAndEnabled()) return;
-    UiSystem& ui = UiSystem::Of(world());
+    UiSystem& ui = world().Service<UiSystem>();
     // Index loop: a handler may add bindings.
     for (size_t i = 0; i < onClickCalls_.size(); ++i)
         ui.Invoke(onClickCalls_[i], 0.0f, gameObject());
@@ -126,7 +126,7 @@ void Slider::Set(float v, bool notify) {
     value_ = v;
     UpdateVisuals();
     if (!notify) return;
-    UiSystem& ui = UiSystem::Of(world());
+    UiSystem& ui = world().Service<UiSystem>();
     for (size_t i = 0; i < onValueChangedCalls_.size(); ++i) {
         ui.Invoke(onValueChangedCalls_[i], value_, gameObject());
     }

@@ -205,12 +205,12 @@ float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
     if (root != this) return root->scaleFactor();
     if (renderMode_ == CanvasRenderMode::WorldSpace) return 1.0f;
-    const UiSystem& ui = UiSystem::Of(world());
+    const UiSystem& ui = world().Service<UiSystem>();
     const bool own = referenceResolution_.x > 0.0f && referenceResolution_.y > 0.0f;
     const glm::vec2 reference = own ? referenceResolution_ : ui.referenceResolution();
     const float match = std::clamp(own ? matchWidthOrHeight_ : ui.matchWidthOrHeight(), 0.0f, 1.0f);
     if (reference.x <= 0.0f || reference.y <= 0.0f) return 1.0f;
-    const glm::vec2 screen(Graphics::Of(world()).screenSize());
+    const glm::vec2 screen(world().Service<Graphics>().screenSize());
     const float logWidth = std::log2(screen.x / reference.x);
     const float logHeight = std::log2(screen.y / reference.y);
     return std::exp2(glm::mix(logWidth, logHeight, match));
@@ -237,7 +237,7 @@ void Canvas::ApplyLayout() {
     rect->driven_ = drives;
     if (!drives) return;
 
-    const glm::vec2 screen(Graphics::Of(world()).screenSize());
+    const glm::vec2 screen(world().Service<Graphics>().screenSize());
     const float scale = scaleFactor();
     rect->anchorMin_ = rect->anchorMax_ = glm::vec2(0.0f);
     rect->pivot_ = glm::vec2(0.5f);
@@ -278,13 +278,13 @@ void Canvas::OnDestroy() {
 }
 
 void Canvas::OnEnable() {
-    UiSystem::Of(world()).Enlist(this);
+    world().Service<UiSystem>().Enlist(this);
     ApplyLayout();
     LayoutChildren(transform());
 }
 
 void Canvas::OnDisable() {
-    UiSystem::Of(world()).Delist(this);
+    world().Service<UiSystem>().Delist(this);
 }
 
 void Canvas::VisitFields(FieldVisitor& v) {

@@ -78,11 +78,6 @@ UiSystem::UiSystem(World& world) : world_(world), shape_(std::make_unique<UiDraw
         this);
 }
 
-UiSystem& UiSystem::Of(World& world) {
-    if (UiSystem* ui = world.TryService<UiSystem>()) return *ui;
-    return world.AddService(std::make_unique<UiSystem>(world));
-}
-
 UiSystem::~UiSystem() = default;
 
 void UiSystem::Enlist(Canvas* canvas) {

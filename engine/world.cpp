@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
+#include <string>
+
+#include <cxxabi.h>
 
 #include "engine/frame_driver.h"
 #include "engine/routine_scheduler.h"
@@ -140,6 +144,18 @@ void World::AddServiceEntry(std::type_index type, ServicePtr service) {
     }
     services_.emplace(type, std::move(service));
     serviceOrder_.push_back(type);
+}
+
+const char* World::MissingServiceMessage(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    // Kept for the handler to read; one message at a time is all an assert needs.
+    static std::string message;
+    message = std::string("World::Service: no ") + (status == 0 ? readable.get() : type.name()) +
+              " is installed (install it before its first use; the runtime installs every "
+              "engine service)";
+    return message.c_str();
 }
 
 void World::AddStageHook(FrameStage stage, std::function<void()> hook, const void* owner) {

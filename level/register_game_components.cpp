@@ -71,7 +71,7 @@ void RegisterGameComponents(ComponentTypes& types) {
 }
 
 void RegisterGameActions(World& world) {
-    UiSystem& ui = UiSystem::Of(world);
+    UiSystem& ui = world.Service<UiSystem>();
     // The squad slider's value changes reshape the squad.
     ui.RegisterAction("SolidersManager.SlideSoliders", &SolidersManager::SlideSoliders);
     // The settings button pops the menu out and folds it.

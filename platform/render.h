@@ -2,13 +2,14 @@
 //
 // The runtime never draws. It holds this data; the front end's renderer reads it once per
 // frame, after the end-of-frame stage:
-//   Graphics::Of(world).cameras()    enabled cameras on active objects; draw each in
-//                                    ascending depth(), the last one on top
-//   Graphics::Of(world).renderers()  enabled mesh and skinned renderers on active objects,
-//                                    in no set order
-//   Graphics::Of(world).trails()     enabled trails with their recent points
-//   Graphics::Of(world).texts()      world-space labels (platform/world_text.h)
-//   UiSystem::Of(world).CollectDrawList(...)  the UI, back to front (platform/ui.h)
+//   graphics.cameras()    enabled cameras on active objects; draw each in ascending
+//                         depth(), the last one on top
+//   graphics.renderers()  enabled mesh and skinned renderers on active objects, in no set
+//                         order
+//   graphics.trails()     enabled trails with their recent points
+//   graphics.texts()      world-space labels (platform/world_text.h)
+//   ui.CollectDrawList(...)  the UI, back to front (platform/ui.h)
+// where graphics is world.Service<Graphics>() and ui is world.Service<UiSystem>().
 // Every list is kept up to date by the components themselves (on enable and disable), so
 // reading one allocates nothing. Lists hold raw pointers valid until the next frame.
 //
@@ -142,9 +143,6 @@ public:
     explicit Graphics(World& world);
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
-
-    // The world's graphics service, installed on first use with a 1080 x 1920 screen.
-    static Graphics& Of(World& world);
 
     // Pixels; the front end sets it here from the drawable size (headless: the configured
     // one), which keeps the device service's copy (platform/device.h) in step.

@@ -401,9 +401,6 @@ public:
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    // The world's UI service, installed on first use.
-    static UiSystem& Of(World& world);
-
     // The scene's reference resolution for canvases that set none; (0, 0) keeps one
     // canvas unit one pixel.
     glm::vec2 referenceResolution() const { return referenceResolution_; }

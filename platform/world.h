@@ -143,16 +143,21 @@ public:
     Random& random() { return random_; }
     RoutineScheduler& routines() { return *routines_; }
 
+    // Services are reached one way: Service<T>(). Nothing installs a service on first
+    // use; the runtime (InstallServices) installs every engine service, and a bare world
+    // (a test's) installs the ones its components use before adding them. A missing
+    // service is a programmer error: the assert names its type.
+    template <class T>
+    T& Service() const {
+        T* service = TryService<T>();
+        SS_ASSERT(service != nullptr, MissingServiceMessage(typeid(T)));
+        return *service;
+    }
+    // Only for a service the caller can do without (the device beside the screen size).
     template <class T>
     T* TryService() const {
         auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
-    }
-    template <class T>
-    T& Service() const {
-        T* service = TryService<T>();
-        SS_ASSERT(service != nullptr, "service not registered");
-        return *service;
     }
     // Registers under T (usually the platform interface). Services are destroyed after
     // every object, in reverse order of registration.
@@ -195,6 +200,7 @@ private:
         delete static_cast<T*>(p);
     }
     void AddServiceEntry(std::type_index type, ServicePtr service);
+    static const char* MissingServiceMessage(const std::type_info& type);
 
     GameObject* NewObject(std::string name, Transform* parent, bool active, bool isTemplate,
                           bool wake);
@@ -252,8 +258,8 @@ private:
         const void* owner;
         bool removed;  // its service was replaced; kept, since it may be the one running
     };
-    // A deque: a hook may add hooks (a service installed on first use) while its stage
-    // runs, and the running one must not move.
+    // A deque: a hook may add hooks (a service installed while its stage runs), and the
+    // running one must not move.
     std::deque<StageHook> stageHooks_[static_cast<size_t>(FrameStage::Count)];
 };
 

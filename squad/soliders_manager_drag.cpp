@@ -66,7 +66,7 @@ std::optional<float> SolidersManager::KeyDragMovement() const {
         if (!in.GetKeyDown(k.key)) direction += k.direction;
     }
     if (!held) return std::nullopt;
-    const float width = static_cast<float>(Graphics::Of(world()).screenWidth());
+    const float width = static_cast<float>(world().Service<Graphics>().screenWidth());
     return std::clamp(direction, -1.0f, 1.0f) * kKeyDragSpeed * width * time().deltaTime();
 }
 

@@ -89,7 +89,7 @@ void GameSettings::Update() {
 }
 
 bool GameSettings::IsPointerOverUI(glm::vec2 screenPoint) {
-    UiSystem::Of(world()).RaycastAll(screenPoint, hits_);
+    world().Service<UiSystem>().RaycastAll(screenPoint, hits_);
     return !hits_.empty();
 }
 

@@ -67,9 +67,10 @@ void ScreenShot::Capture() {
     const std::string line = "***截图成功:" + fileName + "  |***存放路径" + folder +
                              "  |***该尺寸数量" + std::to_string(held + 1);
     const Log& out = log();
-    Graphics::Of(world()).CaptureScreenshot(folder + "/" + fileName, [&out, line](bool written) {
-        if (written) out.Info(line);
-    });
+    world().Service<Graphics>().CaptureScreenshot(folder + "/" + fileName,
+                                                  [&out, line](bool written) {
+                                                      if (written) out.Info(line);
+                                                  });
 }
 
 }  // namespace ss

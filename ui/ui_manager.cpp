@@ -195,7 +195,7 @@ void UIManager::Update() {
 }
 
 bool UIManager::IsPointerOverUI(glm::vec2 screenPoint) {
-    UiSystem::Of(world()).RaycastAll(screenPoint, hits_);
+    world().Service<UiSystem>().RaycastAll(screenPoint, hits_);
     if (hits_.empty()) return false;
     return hits_.back().sortingOrder != kTapThroughSortingOrder;
 }

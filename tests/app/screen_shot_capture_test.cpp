@@ -45,7 +45,7 @@ protected:
         GameObject* box = world->CreateObject("box");
         box->transform().position({-1.5f, 0, 0});
         auto* r = box->AddComponent<MeshRenderer>();
-        r->sharedMaterial(Graphics::Of(*world).materials().Create("red", {1, 0, 0, 1}));
+        r->sharedMaterial(world->Service<Graphics>().materials().Create("red", {1, 0, 0, 1}));
         // Slides across the view for two seconds, unless the game is frozen.
         world->Service<Tweens>().Move(box->transform(), {1.5f, 0, 0}, 2.0f, Ease::Linear);
         world->CreateObject("ScreenShot")->AddComponent<ScreenShot>();

@@ -49,13 +49,13 @@ protected:
         object->transform().position(at);
         auto* r = object->AddComponent<MeshRenderer>();
         r->primitive(type);
-        r->sharedMaterial(Graphics::Of(*world).materials().Create(name, color));
+        r->sharedMaterial(world->Service<Graphics>().materials().Create(name, color));
         return r;
     }
     // Captures through the game's request and reads the file back.
     RgbaImage CaptureFrame(const std::string& name) {
         const std::string path = std::string(SS_BINARY_DIR) + "/" + name;
-        Graphics::Of(*world).CaptureScreenshot(path);
+        world->Service<Graphics>().CaptureScreenshot(path);
         world->Tick(1.0f / 60.0f);
         RgbaImage image;
         std::string error;
@@ -128,7 +128,7 @@ TEST_F(WorldViewTest, TransparentMaterialsCharactersAndWorldTextShow) {
     soldier->transform().position({1.5f, 1, 0});
     soldier->AddComponent<Animator>();
     auto* body = soldier->AddComponent<SkinnedMeshRenderer>();
-    body->sharedMaterial(Graphics::Of(*world).materials().Create("Yellow", {1, 1, 0, 1}));
+    body->sharedMaterial(world->Service<Graphics>().materials().Create("Yellow", {1, 1, 0, 1}));
     GameObject* health = world->CreateObject("Health");
     health->transform().position({-1.5f, 1.5f, 0});
     auto* label = health->AddComponent<WorldText>();
@@ -148,7 +148,7 @@ TEST_F(WorldViewTest, TransparentMaterialsCharactersAndWorldTextShow) {
 
 TEST_F(WorldViewTest, AFailedCaptureIsLoggedWithItsPath) {
     const std::string path = std::string(SS_BINARY_DIR) + "/no/such/folder/shot.png";
-    Graphics::Of(*world).CaptureScreenshot(path);
+    world->Service<Graphics>().CaptureScreenshot(path);
     world->Tick(1.0f / 60.0f);
     const auto errors = logs.Lines(LogLevel::Error);
     ASSERT_FALSE(errors.empty());

@@ -23,7 +23,7 @@ protected:
     BuffTest() : scene(world, Options()) {
         world.CreateTemplate("BuffFx");
         effect = world.FindTemplate("BuffFx");
-        gateLook = Graphics::Of(world).materials().Create("Gate", {0.2f, 0.8f, 0.2f, 1.0f});
+        gateLook = world.Service<Graphics>().materials().Create("Gate", {0.2f, 0.8f, 0.2f, 1.0f});
         Step();
     }
 

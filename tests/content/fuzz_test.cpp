@@ -158,6 +158,7 @@ TEST(ContentFuzz, DamagedFilesLoadOrAreRefusedCleanly) {
         content::ContentFiles files = Damaged(original, seed);
         World world;
         world.log().SetSink([](LogLevel, std::string_view) {});
+        test::InstallGraphicsAndUi(world);
         test::RegisterProbeTypes(world.componentTypes());
         LoadDamaged(world, files, {}, seed, 0, outcomes);
     }

@@ -109,11 +109,12 @@ TEST_P(LoadErrorTest, IsRefusedWithOneMessageAndLeavesTheWorldAsItWas) {
     const ErrorCase& c = GetParam();
     World world;
     test::LogRecorder logs(world.log());
+    test::InstallGraphicsAndUi(world);
     test::RegisterProbeTypes(world.componentTypes());
     // What the world held before must survive the refused load untouched.
     GameObject* keeper = world.CreateObject("Keeper");
     world.CreateTemplate("Kept");
-    Graphics::Of(world).materials().Create("Kept");
+    world.Service<Graphics>().materials().Create("Kept");
     const size_t liveBefore = world.slots().liveCount();
 
     const std::string dir = test::FixturePath(std::string("errors/") + c.fixture + "/");
@@ -129,7 +130,7 @@ TEST_P(LoadErrorTest, IsRefusedWithOneMessageAndLeavesTheWorldAsItWas) {
     ASSERT_EQ(world.roots().size(), 1u);
     EXPECT_EQ(&world.roots()[0]->gameObject(), keeper);
     EXPECT_EQ(world.templateNames(), std::vector<std::string>{"Kept"});
-    EXPECT_EQ(Graphics::Of(world).materials().names(), std::vector<std::string>{"Kept"});
+    EXPECT_EQ(world.Service<Graphics>().materials().names(), std::vector<std::string>{"Kept"});
     EXPECT_TRUE(logs.Lines(LogLevel::Info).empty()) << "nothing of the refused files woke";
 }
 

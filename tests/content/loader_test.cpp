@@ -16,6 +16,7 @@ using test::Probe;
 class LoaderTest : public test::WorldFixture {
 protected:
     void SetUp() override {
+        test::InstallGraphicsAndUi(world);
         test::RegisterProbeTypes(world.componentTypes());
         std::string error;
         ASSERT_TRUE(
@@ -172,13 +173,14 @@ TEST(LoaderSettings, TheScenesSettingsReachThePhysicsAndUiServices) {
     EXPECT_FALSE(physics.LayersTouch(10, 11));
     EXPECT_FALSE(physics.LayersTouch(11, 10));
     EXPECT_TRUE(physics.LayersTouch(10, 12));
-    EXPECT_EQ(UiSystem::Of(*world).referenceResolution(), glm::vec2(720, 1280));
-    EXPECT_FLOAT_EQ(UiSystem::Of(*world).matchWidthOrHeight(), 1.0f);
+    EXPECT_EQ(world->Service<UiSystem>().referenceResolution(), glm::vec2(720, 1280));
+    EXPECT_FLOAT_EQ(world->Service<UiSystem>().matchWidthOrHeight(), 1.0f);
 }
 
 TEST(LoaderChecks, ARefusingCheckUndoesTheWholeLoad) {
     World world;
     test::LogRecorder logs(world.log());
+    test::InstallGraphicsAndUi(world);
     test::RegisterProbeTypes(world.componentTypes());
     content::LoadOptions options;
     int seen = 0;
@@ -196,7 +198,7 @@ TEST(LoaderChecks, ARefusingCheckUndoesTheWholeLoad) {
     EXPECT_TRUE(world.roots().empty());
     EXPECT_TRUE(world.templateNames().empty());
     EXPECT_EQ(world.slots().liveCount(), 0u);
-    EXPECT_TRUE(Graphics::Of(world).materials().names().empty())
+    EXPECT_TRUE(world.Service<Graphics>().materials().names().empty())
         << "the scene's materials are taken back";
     EXPECT_TRUE(logs.Lines(LogLevel::Info).empty()) << "nothing woke";
 }

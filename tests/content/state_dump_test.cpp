@@ -21,7 +21,10 @@ const ordered_json* Entry(const ordered_json& dump, const std::string& path) {
 
 class StateDumpTest : public test::WorldFixture {
 protected:
-    void SetUp() override { test::RegisterProbeTypes(world.componentTypes()); }
+    void SetUp() override {
+        test::InstallGraphicsAndUi(world);
+        test::RegisterProbeTypes(world.componentTypes());
+    }
 };
 
 TEST_F(StateDumpTest, ListsObjectsDepthFirstWithFlagsAndWorldPositions) {
@@ -84,6 +87,7 @@ TEST_F(StateDumpTest, WritesDesignerAndStateFieldsInTheirFileForms) {
 TEST_F(StateDumpTest, TheSameRunDumpsTheSameText) {
     auto run = [] {
         World w;
+        test::InstallGraphicsAndUi(w);
         test::RegisterProbeTypes(w.componentTypes());
         std::string error;
         content::LoadedContent loaded;

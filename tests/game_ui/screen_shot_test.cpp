@@ -24,8 +24,8 @@ protected:
     ScreenShotTest() : game("iPhone10,3", data.path().string()) {
         game.world.CreateObject("ScreenShot")->AddComponent<ScreenShot>();
         // Stands in for the renderer: writes a file where the picture would go.
-        Graphics::Of(game.world)
-            .SetCaptureBackEnd([this](const std::string& path, glm::ivec2 size) {
+        game.world.Service<Graphics>().SetCaptureBackEnd(
+            [this](const std::string& path, glm::ivec2 size) {
                 written.push_back(path);
                 sizes.push_back(size);
                 if (failWrites) return false;
@@ -88,7 +88,7 @@ TEST_F(ScreenShotTest, PAndOInOneFrameSavesAndKeepsRunning) {
 
 TEST_F(ScreenShotTest, TwoScreenSizesGoToTwoFolders) {
     Press({Key::P});
-    Graphics::Of(game.world).screenSize({720, 1280});
+    game.world.Service<Graphics>().screenSize({720, 1280});
     Press({Key::P});
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(fs::path(written[0]).parent_path().string(), SizeFolder("1080x1920"));
@@ -108,7 +108,7 @@ TEST_F(ScreenShotTest, AFailedWriteIsNotReportedAsSaved) {
 }
 
 TEST_F(ScreenShotTest, TheSuccessLineComesOnlyOnceTheFileIsWritten) {
-    Graphics::Of(game.world).SetCaptureBackEnd([this](const std::string& path, glm::ivec2) {
+    game.world.Service<Graphics>().SetCaptureBackEnd([this](const std::string& path, glm::ivec2) {
         EXPECT_TRUE(infoLines().empty()) << "logged before the write";
         std::ofstream(path) << "png";
         written.push_back(path);

@@ -33,7 +33,10 @@ content::ContentFiles Scene(const std::vector<std::string>& maps, const std::str
 
 class LevelLoadTest : public test::WorldFixture {
 protected:
-    LevelLoadTest() { content::RegisterGameTypesAndActions(world); }
+    LevelLoadTest() {
+        test::InstallGraphicsAndUi(world);
+        content::RegisterGameTypesAndActions(world);
+    }
     bool Load(const content::ContentFiles& files) {
         content::LoadOptions options;
         options.checks = content::GameLoadChecks();

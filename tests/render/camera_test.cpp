@@ -119,22 +119,23 @@ TEST_F(CameraTest, CamerasAreListedInDrawOrder) {
     Camera* bottom = MakeCamera({0, 0, 0}, {0, 0, 0});
     bottom->depth(-1);
     Camera* middle = MakeCamera({0, 0, 0}, {0, 0, 0});
-    auto cameras = Graphics::Of(world).cameras();
+    auto cameras = world.Service<Graphics>().cameras();
     ASSERT_EQ(cameras.size(), 3u);
     EXPECT_EQ(cameras[0], bottom);
     EXPECT_EQ(cameras[1], middle);
     EXPECT_EQ(cameras[2], top);
     top->depth(-3);
-    EXPECT_EQ(Graphics::Of(world).cameras()[0], top);
+    EXPECT_EQ(world.Service<Graphics>().cameras()[0], top);
 }
 
 TEST_F(CameraTest, ProjectionFollowsTheScreenSize) {
     Camera* camera = MakeCamera({0, 0, 0}, {0, 0, 0});
-    Graphics::Of(world).screenSize({1920, 1080});
+    world.Service<Graphics>().screenSize({1920, 1080});
     const float halfWidth = 10.0f * kTan30 * 1920.0f / 1080.0f;
     ExpectNear(camera->WorldToScreenPoint({halfWidth, 0, 10}), {1920, 540, 10}, 0.05f);
-    Graphics::Of(world).screenSize({0, 100});
-    EXPECT_EQ(Graphics::Of(world).screenSize(), glm::ivec2(1920, 1080)) << "a bad size is refused";
+    world.Service<Graphics>().screenSize({0, 100});
+    EXPECT_EQ(world.Service<Graphics>().screenSize(), glm::ivec2(1920, 1080))
+        << "a bad size is refused";
     EXPECT_EQ(logs.Lines(LogLevel::Error).size(), 1u);
 }
 

@@ -14,7 +14,7 @@ class MaterialTest : public WorldFixture {
 protected:
     void SetUp() override {
         InstallRenderAndUi(world, {1080, 1920});
-        gate = Graphics::Of(world).materials().Create("Gate", {0.2f, 0.6f, 1.0f, 1.0f});
+        gate = world.Service<Graphics>().materials().Create("Gate", {0.2f, 0.6f, 1.0f, 1.0f});
     }
     MeshRenderer* MakeRenderer(const char* name) {
         auto* renderer = world.CreateObject(name)->AddComponent<MeshRenderer>();
@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(MaterialTest, FoundByNameWithItsColour) {
-    MaterialLibrary& library = Graphics::Of(world).materials();
+    MaterialLibrary& library = world.Service<Graphics>().materials();
     Material found = library.Find("Gate");
     ASSERT_TRUE(found);
     EXPECT_EQ(found, gate);
@@ -58,7 +58,7 @@ TEST_F(MaterialTest, OwnCopyLeavesOtherRenderersAlone) {
 
 TEST_F(MaterialTest, AssigningAnotherMaterialAndBackKeepsTheCopy) {
     // The soldier's death look: keep the alive material, show the dead one, restore.
-    Material dead = Graphics::Of(world).materials().Create("Dead", {0.3f, 0.3f, 0.3f, 1.0f});
+    Material dead = world.Service<Graphics>().materials().Create("Dead", {0.3f, 0.3f, 0.3f, 1.0f});
     MeshRenderer* body = MakeRenderer("body");
     Material alive = body->material();
     alive.color({1, 0, 0, 1});
@@ -71,17 +71,17 @@ TEST_F(MaterialTest, AssigningAnotherMaterialAndBackKeepsTheCopy) {
 TEST_F(MaterialTest, CopiesGoWithTheirRendererAndTheirHandlesTurnNull) {
     MeshRenderer* renderer = MakeRenderer("renderer");
     Material own = renderer->material();
-    const size_t live = Graphics::Of(world).materials().liveCount();
+    const size_t live = world.Service<Graphics>().materials().liveCount();
     world.Destroy(&renderer->gameObject());
     Step();
     EXPECT_FALSE(own) << "a tween holding it ends instead of writing freed memory";
     EXPECT_EQ(own.color(), glm::vec4(1.0f));
     own.alpha(0.5f);  // does nothing
-    EXPECT_EQ(Graphics::Of(world).materials().liveCount(), live - 1);
+    EXPECT_EQ(world.Service<Graphics>().materials().liveCount(), live - 1);
     EXPECT_TRUE(gate);
 
     // The freed slot's next tenant is not reachable through the stale handle.
-    Material next = Graphics::Of(world).materials().Instantiate(gate);
+    Material next = world.Service<Graphics>().materials().Instantiate(gate);
     EXPECT_TRUE(next);
     EXPECT_FALSE(own);
 }
@@ -110,8 +110,8 @@ TEST_F(MaterialTest, TransparentWhenFlaggedOrSeeThrough) {
 }
 
 TEST_F(MaterialTest, ADuplicateNameHidesTheFirstWithAWarning) {
-    Material second = Graphics::Of(world).materials().Create("Gate", {1, 1, 0, 1});
-    EXPECT_EQ(Graphics::Of(world).materials().Find("Gate"), second);
+    Material second = world.Service<Graphics>().materials().Create("Gate", {1, 1, 0, 1});
+    EXPECT_EQ(world.Service<Graphics>().materials().Find("Gate"), second);
     EXPECT_EQ(logs.Lines(LogLevel::Warning).size(), 1u);
 }
 

@@ -58,7 +58,7 @@ TEST_F(TrailCaptureTest, AClearedOrDisabledTrailDrawsNoStreakFromTheOldPlace) {
     bullet->transform().position({0, 0, 50});
     Step();
     EXPECT_EQ(trail->positionCount(), 0u);
-    EXPECT_TRUE(Graphics::Of(world).trails().empty());
+    EXPECT_TRUE(world.Service<Graphics>().trails().empty());
     trail->enabled(true);
     Step();
     ASSERT_EQ(trail->positionCount(), 1u);
@@ -83,7 +83,7 @@ TEST_F(TrailCaptureTest, ACaptureIsWrittenAtTheEndOfTheFrameByTheBackEnd) {
     float zAtCapture = -1.0f;
     GameObject* mover = world.CreateObject("mover");
     mover->AddComponent<Mover>();
-    Graphics& graphics = Graphics::Of(world);
+    Graphics& graphics = world.Service<Graphics>();
     graphics.SetCaptureBackEnd([&](const std::string& path, glm::ivec2 size) {
         written.push_back(path);
         sizes.push_back(size);
@@ -105,7 +105,7 @@ TEST_F(TrailCaptureTest, ACaptureIsWrittenAtTheEndOfTheFrameByTheBackEnd) {
 }
 
 TEST_F(TrailCaptureTest, ACaptureThatFailsOrHasNoRendererIsReportedNotClaimed) {
-    Graphics& graphics = Graphics::Of(world);
+    Graphics& graphics = world.Service<Graphics>();
     graphics.CaptureScreenshot("nowhere.png");
     Step();
     EXPECT_EQ(logs.Lines(LogLevel::Warning).size(), 1u) << "the default back end says why";
@@ -123,10 +123,10 @@ TEST_F(TrailCaptureTest, ACaptureThatFailsOrHasNoRendererIsReportedNotClaimed) {
 
 TEST_F(TrailCaptureTest, CapturesAreTakenWhileTheGameIsFrozen) {
     int captures = 0;
-    Graphics::Of(world).SetCaptureBackEnd(
+    world.Service<Graphics>().SetCaptureBackEnd(
         [&](const std::string&, glm::ivec2) { return ++captures > 0; });
     world.time().timeScale(0.0f);
-    Graphics::Of(world).CaptureScreenshot("frozen.png");
+    world.Service<Graphics>().CaptureScreenshot("frozen.png");
     Step();
     EXPECT_EQ(captures, 1);
 }
@@ -137,7 +137,7 @@ TEST_F(TrailCaptureTest, RenderersLeaveAndRejoinTheListEachOnce) {
         meshes.push_back(
             world.CreateObject("mesh" + std::to_string(i))->AddComponent<MeshRenderer>());
     }
-    Graphics& graphics = Graphics::Of(world);
+    Graphics& graphics = world.Service<Graphics>();
     auto listed = [&] {
         std::vector<Renderer*> out(graphics.renderers().begin(), graphics.renderers().end());
         std::sort(out.begin(), out.end());
@@ -167,7 +167,7 @@ TEST_F(TrailCaptureTest, TheRendererFindsWhatToDrawInTheGraphicsLists) {
     auto* skin = world.CreateObject("enemy")->AddComponent<SkinnedMeshRenderer>();
     auto* label = world.CreateObject("health")->AddComponent<WorldText>();
     label->text("10");
-    Graphics& graphics = Graphics::Of(world);
+    Graphics& graphics = world.Service<Graphics>();
     EXPECT_EQ(graphics.renderers().size(), 2u);
     EXPECT_EQ(graphics.renderers()[0], mesh);
     EXPECT_EQ(graphics.renderers()[1], skin);
@@ -188,8 +188,8 @@ TEST_F(TrailCaptureTest, TheScreenSizeIsOneForTheWholeGame) {
     options.inMemorySettings = true;
     options.screenSize = {720, 1280};
     auto runtime = CreateRuntime(options);
-    EXPECT_EQ(Graphics::Of(*runtime).screenSize(), glm::ivec2(720, 1280));
-    Graphics::Of(*runtime).screenSize({1080, 2400});
+    EXPECT_EQ(runtime->Service<Graphics>().screenSize(), glm::ivec2(720, 1280));
+    runtime->Service<Graphics>().screenSize({1080, 2400});
     EXPECT_EQ(runtime->Service<Device>().screenSize(), glm::ivec2(1080, 2400));
 }
 

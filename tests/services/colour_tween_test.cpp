@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         InstallRenderAndUi(world, {1080, 1920});
         tweens = &InstallTweens(world);
-        library = &Graphics::Of(world).materials();
+        library = &world.Service<Graphics>().materials();
         gate = library->Instantiate(library->Create("Gate", {0.2f, 0.6f, 1.0f, 1.0f}));
     }
     Tweens* tweens = nullptr;

@@ -73,7 +73,7 @@ SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
     capsule->radius(0.2f);
     capsule->height(1.0f);
     capsule->center({0.0f, 0.5f, 0.0f});
-    MaterialLibrary& materials = Graphics::Of(world).materials();
+    MaterialLibrary& materials = world.Service<Graphics>().materials();
     aliveMaterial = materials.Create("SoliderAlive", {0.2f, 0.5f, 1.0f, 1.0f});
     deadMaterial = materials.Create("SoliderDead", {0.3f, 0.3f, 0.3f, 1.0f});
     Material itemMaterial = materials.Create("Item", {0.8f, 0.7f, 0.1f, 1.0f});

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render_install.h"
+
 namespace ss::test {
 
 LogRecorder::LogRecorder(Log& log) : log_(log) {
@@ -26,6 +28,11 @@ bool LogRecorder::Contains(LogLevel level, std::string_view line) const {
     return std::any_of(lines_.begin(), lines_.end(), [&](const auto& entry) {
         return entry.first == level && entry.second == line;
     });
+}
+
+void InstallGraphicsAndUi(World& world) {
+    InstallGraphics(world, {1080, 1920});
+    InstallUi(world);
 }
 
 }  // namespace ss::test

@@ -31,6 +31,10 @@ private:
     std::vector<std::pair<LogLevel, std::string>> lines_;
 };
 
+// The graphics service (a 1080 x 1920 screen) and the UI service, for a bare world whose
+// components draw, lay out or load materials.
+void InstallGraphicsAndUi(World& world);
+
 // A world stepped at a fixed rate, with its log recorded.
 class WorldFixture : public ::testing::Test {
 protected:

@@ -90,7 +90,7 @@ TEST_F(UiControlsTest, TheLabelOnAButtonPassesTheClickToIt) {
 }
 
 TEST_F(UiControlsTest, ABindingCallsTheNamedActionOnItsTarget) {
-    UiSystem& ui = UiSystem::Of(world);
+    UiSystem& ui = world.Service<UiSystem>();
     ui.RegisterAction("Shop.Buy", &Shop::Buy);
     GameObject* manager = world.CreateObject("UIManager");
     Shop* shop = manager->AddComponent<Shop>();
@@ -138,7 +138,7 @@ TEST_F(UiControlsTest, TheSliderSizesItsFillAndFollowsTheDraggingPointer) {
     fillObject->AddComponent<Image>()->raycastTarget(false);
     slider->fillRect(fill);
     std::vector<UiCall>& calls = slider->onValueChangedCalls();
-    UiSystem::Of(world).RegisterAction("Shop.Slide", &Shop::Slide);
+    world.Service<UiSystem>().RegisterAction("Shop.Slide", &Shop::Slide);
     GameObject* manager = world.CreateObject("UIManager");
     Shop* shop = manager->AddComponent<Shop>();
     calls.push_back(UiCall{Ref<GameObject>(manager), "Shop.Slide"});
@@ -182,7 +182,7 @@ TEST_F(UiControlsTest, ALoadedSliderValueOutsideItsRangeIsBroughtIntoIt) {
 TEST_F(UiControlsTest, SpritesAreCheckedAgainstTheScenesPicturesOnceItListsThem) {
     Sprite sprite;
     EXPECT_TRUE(Sprite::Resolve(world, "vibrator_on", sprite)) << "no list: any name is taken";
-    UiSystem::Of(world).AddSprite("vibrator_on");
+    world.Service<UiSystem>().AddSprite("vibrator_on");
     EXPECT_TRUE(Sprite::Resolve(world, "vibrator_on", sprite));
     EXPECT_EQ(sprite.name, "vibrator_on");
     EXPECT_FALSE(Sprite::Resolve(world, "vibrator_of", sprite));

@@ -22,7 +22,7 @@ class UiDrawListTest : public UiFixture {
 protected:
     std::vector<UiDrawItem> DrawList() {
         std::vector<UiDrawItem> items;
-        UiSystem::Of(world).CollectDrawList(items);
+        world.Service<UiSystem>().CollectDrawList(items);
         return items;
     }
 };
@@ -186,7 +186,7 @@ TEST_F(UiDrawListTest, AClonedScreenKeepsItsLayoutAndItsBindingsPointInsideIt) {
         void Count() { ++calls; }
     };
     world.componentTypes().Register<Counter>("Counter");
-    UiSystem::Of(world).RegisterAction("Counter.Count", &Counter::Count);
+    world.Service<UiSystem>().RegisterAction("Counter.Count", &Counter::Count);
 
     GameObject* screen = world.CreateTemplate("Screen");
     screen->AddComponent<Canvas>()->sortingOrder(4);

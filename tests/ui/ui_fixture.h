@@ -47,7 +47,7 @@ protected:
     }
     std::vector<UiHit> HitsAt(glm::vec2 point) {
         std::vector<UiHit> hits;
-        UiSystem::Of(world).RaycastAll(point, hits);
+        world.Service<UiSystem>().RaycastAll(point, hits);
         return hits;
     }
 };

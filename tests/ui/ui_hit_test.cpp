@@ -216,7 +216,7 @@ TEST_F(UiHitTest, EqualOrdersAreInHierarchyOrderWhateverWasShownLast) {
 
 TEST_F(UiHitTest, TheHitTestAllocatesNothingOnceWarm) {
     std::vector<UiHit> hits;
-    UiSystem& ui = UiSystem::Of(world);
+    UiSystem& ui = world.Service<UiSystem>();
     ui.RaycastAll({540, 960}, hits);
     const uint64_t before = test::AllocationCount();
     for (int i = 0; i < 10; ++i) ui.RaycastAll({540.0f + static_cast<float>(i), 960}, hits);

@@ -165,7 +165,7 @@ TEST_F(UiLayoutTest, ReferenceResolutionScalesCanvasUnitsToPixels) {
 
 TEST_F(UiLayoutTest, ScaleMatchesWidthOrHeightOnALogScale) {
     // A 1080 x 2400 phone against a 1080 x 1920 design: width match keeps 1, height 1.25.
-    Graphics::Of(world).screenSize({1080, 2400});
+    world.Service<Graphics>().screenSize({1080, 2400});
     canvas->referenceResolution({1080, 1920});
     canvas->matchWidthOrHeight(0.0f);
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
@@ -177,7 +177,7 @@ TEST_F(UiLayoutTest, ScaleMatchesWidthOrHeightOnALogScale) {
     // Without its own reference the canvas takes the scene's.
     canvas->referenceResolution({0, 0});
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
-    UiSystem::Of(world).referenceResolution({540, 1200});
+    world.Service<UiSystem>().referenceResolution({540, 1200});
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
 }
 
@@ -186,7 +186,7 @@ TEST_F(UiLayoutTest, AScreenResizeMovesAnchoredNodesAtTheNextFrame) {
     rect->anchorMin({1, 1});
     rect->anchorMax({1, 1});
     rect->anchoredPosition({-50, -50});
-    Graphics::Of(world).screenSize({720, 1280});
+    world.Service<Graphics>().screenSize({720, 1280});
     Step();
     EXPECT_NEAR(rect->transform().position().x, 670, 1e-3f);
     EXPECT_NEAR(rect->transform().position().y, 1230, 1e-3f);
