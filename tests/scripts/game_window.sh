@@ -1,0 +1,142 @@
+# The game's own scene in a window under Xvfb, played as a person would with a real mouse
+# and keyboard (xdotool): C for coins, two taps on "+1 Soldier", a tap on the track to
+# start, a drag to the right (the rows stack), a drag to the left (the stacks come down),
+# then the run to the end point. Screenshots come from the game's own P key (O lets it run
+# on): the start screen, the squad after each drag and the win screen. Each is checked
+# against the screen's layout: the HUD, the shop, the squad and the money counter are not
+# blank, and the squad stands taller after the drag to the right than after the one to the
+# left. The pictures stay in the work folder (the README shows copies of them).
+source "$(dirname "$0")/lib.sh"
+command -v xvfb-run > /dev/null || fail "xvfb-run is missing (tools/deps.sh installs it)"
+GAME_SCENE="$PWD/Assets/scene.json"
+DATA="$WORK/data"
+mkdir -p "$DATA"
+
+cat > "$WORK/session.sh" << 'INNER'
+set -euo pipefail
+BIN=$1
+WORK=$2
+SLOWDOWN=$3
+SCENE=$4
+DATA=$5
+SHOTS="$DATA/StackSquad_Screenshot/540x960"
+wait_for_display() {
+  for _ in $(seq $((200 * SLOWDOWN))); do
+    xdotool getdisplaygeometry > /dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "the X server never took a connection" >&2
+  return 1
+}
+wait_for_window() {
+  local found=""
+  for _ in $(seq $((600 * SLOWDOWN))); do
+    found=$(xdotool search --name "Stack Squad" 2> /dev/null | head -1 || true)
+    [[ -n $found ]] && { echo "$found"; return 0; }
+    sleep 0.05
+  done
+  echo "no window appeared" >&2
+  return 1
+}
+pause() { sleep "$(echo "$1 * $SLOWDOWN" | bc -l)"; }
+# The game makes the folder with its first picture.
+shots_taken() { { ls "$SHOTS" 2> /dev/null || true; } | wc -l; }
+# P freezes the game and saves the screen; the picture is renamed once it is there.
+shoot() {
+  local name=$1 before
+  before=$(shots_taken)
+  xdotool key --window "$WINDOW" p
+  for _ in $(seq $((100 * SLOWDOWN))); do
+    (($(shots_taken) > before)) && break
+    sleep 0.05
+  done
+  local newest
+  newest=$(ls -t "$SHOTS"/*.png | head -1)
+  pause 0.3
+  mv "$newest" "$WORK/$name.png"
+  xdotool key --window "$WINDOW" o
+}
+# A drag across the track, a few pixels every 15 ms, as a finger moves.
+drag() {
+  local from=$1 to=$2 y=$3 x
+  local step=$(((to - from) / 20))
+  xdotool mousemove --window "$WINDOW" "$from" "$y" mousedown 1
+  x=$from
+  for _ in $(seq 20); do
+    x=$((x + step))
+    xdotool mousemove --window "$WINDOW" "$x" "$y"
+    sleep 0.015
+  done
+  xdotool mouseup 1
+}
+wait_for_display
+"$BIN" --scene "$SCENE" --data-dir "$DATA" --window 540x960 --fps > "$WORK/run.txt" 2>&1 &
+game=$!
+WINDOW=$(wait_for_window) || { kill "$game"; exit 1; }
+pause 1.5
+# 5000 coins, then "+1 Soldier" twice (27 % across, 145 of 960 units above the bottom).
+xdotool key --window "$WINDOW" c
+pause 0.3
+for _ in 1 2; do
+  xdotool mousemove --window "$WINDOW" 146 815 click 1
+  pause 0.3
+done
+shoot start
+# The first tap on the track starts the run.
+xdotool mousemove --window "$WINDOW" 270 420 click 1
+pause 0.4
+drag 200 440 520
+pause 0.4
+shoot stacked
+drag 440 200 520
+pause 0.4
+shoot spread
+# The end point, the carry to the win wall and the win screen.
+pause 10
+shoot win
+kill "$game"
+wait "$game" || true
+INNER
+
+xvfb-run -a -s "-noreset -screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" "$SLOWDOWN" "$GAME_SCENE" "$DATA" ||
+  fail "window session failed: $(cat "$WORK"/run.txt 2> /dev/null)"
+grep -h "frames per second" "$WORK/run.txt" || true
+
+# region_colours_at FILE FX0 FY0 FX1 FY1: distinct colours in the region.
+region_colours_at() {
+  local file=$1
+  shift
+  probe_value "$file" region_colours --region "$@"
+}
+# not_blank FILE WHAT MIN FX0 FY0 FX1 FY1
+not_blank() {
+  local file=$1 what=$2 min=$3 n
+  shift 3
+  n=$(region_colours_at "$WORK/$file.png" "$@")
+  ((n >= min)) || fail "$file.png: $what has only $n colours"
+  echo "ok: $file.png: $what ($n colours)"
+}
+for shot in start stacked spread win; do
+  [[ -s $WORK/$shot.png ]] || fail "no picture $shot.png"
+  [[ $(probe_value "$WORK/$shot.png" size) == "540 960" ]] || fail "$shot.png is not 540x960"
+  # The HUD: the level label at the top left and the money counter at the top right.
+  not_blank "$shot" "the level label" 10 0.05 0.03 0.4 0.09
+  not_blank "$shot" "the money counter" 10 0.6 0.02 0.97 0.08
+done
+not_blank start "the shop" 10 0.05 0.72 0.95 0.95
+not_blank start "the title" 10 0.1 0.22 0.9 0.33
+not_blank win "the win title" 10 0.1 0.28 0.9 0.36
+not_blank win "the reward" 10 0.3 0.44 0.7 0.52
+
+# The squad: the soldiers' blue, in the middle of the track.
+SOLDIER=3a7bd5
+read -r _ top_s _ bottom_s n_s <<< "$(probe_value "$WORK/stacked.png" extent --extent 0.1 0.3 0.9 0.85 $SOLDIER)"
+read -r _ top_l _ bottom_l n_l <<< "$(probe_value "$WORK/spread.png" extent --extent 0.1 0.3 0.9 0.85 $SOLDIER)"
+[[ -n ${n_s:-} && -n ${n_l:-} ]] || fail "no soldier in stacked.png or spread.png"
+((n_s > 500 && n_l > 500)) || fail "the squad is hardly there: $n_s and $n_l soldier pixels"
+tall_s=$(echo "$bottom_s - $top_s" | bc -l)
+tall_l=$(echo "$bottom_l - $top_l" | bc -l)
+echo "squad height: $tall_s of the screen after the right drag, $tall_l after the left one"
+(($(echo "$tall_s > $tall_l * 1.4" | bc -l))) ||
+  fail "the squad is not taller after the right drag ($tall_s) than after the left ($tall_l)"
+echo "ok: the start screen, the stacked and spread squad and the win screen"
