@@ -125,6 +125,7 @@ void BulletPhysics::settings(const PhysicsSettings& value) {
     for (BodyState* b : liveBodies_) MarkDirty(*b);
     for (ColliderState* c : statics_) dirtyStatics_.push_back(c);
     structureDirty_ = true;
+    rayIndex_.Invalidate();
 }
 
 ColliderState& BulletPhysics::StateOf(Collider& collider) {
@@ -352,6 +353,7 @@ LayerMask BulletPhysics::TouchMask(LayerMask layers) const {
 void BulletPhysics::RemoveObject(ColliderState& c) {
     if (c.object != nullptr && c.inWorld) dynamics_->removeCollisionObject(c.object.get());
     c.inWorld = false;
+    rayIndex_.Invalidate();
 }
 
 void BulletPhysics::BuildStatic(ColliderState& c) {
@@ -371,6 +373,7 @@ void BulletPhysics::BuildStatic(ColliderState& c) {
     c.nodeMatrix = c.collider->transform().localToWorldMatrix();
     dynamics_->addCollisionObject(&o, static_cast<int>(c.group), static_cast<int>(c.mask));
     c.inWorld = true;
+    rayIndex_.Invalidate();
 }
 
 void BulletPhysics::RemoveBody(BodyState& b) {
@@ -381,6 +384,7 @@ void BulletPhysics::RemoveBody(BodyState& b) {
     }
     b.inWorld = false;
     for (ColliderState* c : b.colliders) RemoveObject(*c);
+    rayIndex_.Invalidate();
 }
 
 void BulletPhysics::RebuildBody(BodyState& b) {

@@ -8,6 +8,9 @@
 // body pairs with others by the union of its colliders' layers; queries filter per
 // collider.
 //
+// Rays are answered by a ray index of the layers rays ask for (physics_ray_index.h), which
+// reads its poses from the Bullet objects; every change of a Bullet object tells it.
+//
 // Structure changes (enable, disable, new body) are only recorded when they happen and are
 // applied before the next step or query, so game code can toggle colliders from inside a
 // contact handler without touching Bullet mid-step.
@@ -18,6 +21,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics_ray_index.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 
@@ -69,6 +73,7 @@ struct ColliderState : PhysicsObject {
     btTransform offset;          // pose relative to the home body (compound child, follower)
     glm::mat4 nodeMatrix{0.0f};  // the node's world matrix at the last sync
     uint32_t queryStamp = 0;     // the last overlap query that reported it
+    int32_t rayEntry = -1;       // its place in the ray index, when there
 };
 
 struct BodyState : PhysicsObject {
@@ -148,6 +153,10 @@ public:
     btDiscreteDynamicsWorld& bulletWorld() { return *dynamics_; }
     // Applies pending structure changes now (queries and steps do this themselves).
     void Flush();
+    // Off: rays walk Bullet's broadphase, as sphere overlaps do (benchmarks and the test
+    // that holds the index to the broadphase's answers).
+    void useRayIndex(bool value) { useRayIndex_ = value; }
+    LayerMask rayIndexLayers() const { return rayIndex_.layers(); }
 
 private:
     friend struct detail::ColliderState;
@@ -198,6 +207,8 @@ private:
     uint32_t nextSerial_ = 1;
     uint32_t queryStamp_ = 0;
     bool structureDirty_ = false;
+    bool useRayIndex_ = true;
+    detail::RayIndex rayIndex_;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;

@@ -1,7 +1,7 @@
-// Ray casts and sphere overlaps. Broadphase filtering is by the Bullet object's layers;
-// the answer is then checked per collider, since one body may hold colliders on several
-// layers. A specialised index (say, for the bullets' flight layers) can answer here
-// first without game code noticing.
+// Ray casts and sphere overlaps. Rays go to the ray index (physics_ray_index.h) unless it is
+// switched off; then, as sphere overlaps always do, they walk Bullet's broadphase, filtered
+// by the Bullet object's layers and then per collider, since one body may hold colliders on
+// several layers.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,12 +11,16 @@
 
 #include "engine/bullet_convert.h"
 #include "engine/bullet_physics.h"
+#include "engine/physics_ray_shapes.h"
 
 namespace ss {
 
 using detail::ColliderState;
+using detail::HasClosedFormRayTest;
 using detail::InfoOf;
 using detail::PhysicsObject;
+using detail::RayHitsShape;
+using detail::RaySegment;
 using detail::ResolvePart;
 
 namespace {
@@ -58,6 +62,8 @@ public:
         return r.m_hitFraction;
     }
 
+    bool Admitted(const ColliderState& c) const { return Admits(c, mask_, triggers_); }
+
     ColliderState* hit = nullptr;
     btVector3 normal{0, 0, 0};
 
@@ -66,13 +72,14 @@ private:
     bool triggers_;
 };
 
-// Walks the broadphase along the ray. Boxes, most of a track, take Bullet's exact slab
-// test in their own space; every other shape takes Bullet's GJK ray cast, which (unlike
-// the default sub-simplex cast) still hits a target a hair in front of the origin.
+// Walks the broadphase along the ray. Boxes, spheres and capsules, alone or as the parts of
+// a body, take the closed-form tests of physics_ray_shapes.h; any other shape takes Bullet's
+// GJK ray cast, which (unlike the default sub-simplex cast) still hits a target a hair in
+// front of the origin.
 class RayWalk final : public btBroadphaseRayCallback {
 public:
     RayWalk(const btVector3& from, const btVector3& to, LayerMask mask, bool triggers)
-        : closest(mask, triggers), from_(from), to_(to) {
+        : closest(mask, triggers), ray_{from, to} {
         closest.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         const btVector3 dir = (to - from).normalized();
         for (int i = 0; i < 3; ++i) {
@@ -90,12 +97,17 @@ public:
     bool process(const btBroadphaseProxy* proxy) override {
         if (!closest.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        const btCollisionShape* shape = object->getCollisionShape();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            TestBox(*object, *static_cast<const btBoxShape*>(shape));
+        const btCollisionShape& shape = *object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (HasClosedFormRayTest(shape)) {
+            Test(*object, -1, shape, pose);
+        } else if (shape.isCompound() && PartsHaveClosedForms(shape)) {
+            const auto& compound = static_cast<const btCompoundShape&>(shape);
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+                Test(*object, i, *compound.getChildShape(i), pose * compound.getChildTransform(i));
+            }
         } else {
-            btCollisionWorld::rayTestSingle(fromPose_, toPose_, object, shape,
-                                            object->getWorldTransform(), closest);
+            btCollisionWorld::rayTestSingle(fromPose_, toPose_, object, &shape, pose, closest);
         }
         return true;
     }
@@ -103,27 +115,28 @@ public:
     ClosestRay closest;
 
 private:
-    void TestBox(btCollisionObject& object, const btBoxShape& box) {
-        const btTransform& pose = object.getWorldTransform();
-        const btTransform inverse = pose.inverse();
-        const btVector3 from = inverse * from_;
-        const btVector3 half = box.getHalfExtentsWithMargin();
-        // A ray that starts inside a collider does not hit it, as with every other shape.
-        if (std::abs(from.x()) <= half.x() && std::abs(from.y()) <= half.y() &&
-            std::abs(from.z()) <= half.z()) {
-            return;
+    static bool PartsHaveClosedForms(const btCollisionShape& shape) {
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            if (!HasClosedFormRayTest(*compound.getChildShape(i))) return false;
         }
+        return true;
+    }
+
+    void Test(btCollisionObject& object, int part, const btCollisionShape& shape,
+              const btTransform& pose) {
+        const ColliderState* c = ResolvePart(&object, part);
+        if (c == nullptr || !closest.Admitted(*c)) return;
         btScalar fraction = closest.m_closestHitFraction;
         btVector3 normal;
-        if (!btRayAabb(from, inverse * to_, -half, half, fraction, normal)) return;
-        // btRayAabb's normal points into the box; ours faces the ray.
-        btCollisionWorld::LocalRayResult result(&object, nullptr, pose.getBasis() * -normal,
+        if (!RayHitsShape(ray_, shape, pose, fraction, normal)) return;
+        btCollisionWorld::LocalShapeInfo info{-1, part};
+        btCollisionWorld::LocalRayResult result(&object, part >= 0 ? &info : nullptr, normal,
                                                 fraction);
         closest.addSingleResult(result, true);
     }
 
-    btVector3 from_;
-    btVector3 to_;
+    RaySegment ray_;
     btTransform fromPose_;
     btTransform toPose_;
 };
@@ -219,19 +232,29 @@ bool BulletPhysics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDist
     Flush();
     const float reach = std::min(maxDistance, kLongestRay);
     const glm::vec3 dir = direction / length;
-    const btVector3 from = ToBt(origin);
-    const btVector3 to = ToBt(origin + dir * reach);
-    RayWalk walk(from, to, mask, SeesTriggers(triggers, settings_));
-    broadphase_->rayTest(from, to, walk);
-    const ClosestRay& ray = walk.closest;
-    if (ray.hit == nullptr) return false;
-    Collider& collider = *ray.hit->collider;
+    const RaySegment ray{ToBt(origin), ToBt(origin + dir * reach)};
+    const bool seesTriggers = SeesTriggers(triggers, settings_);
+    ColliderState* met = nullptr;
+    btScalar fraction = 1;
+    btVector3 normal(0, 0, 0);
+    if (useRayIndex_ && rayIndex_.Answers(mask)) {
+        rayIndex_.Prepare(statics_, liveBodies_);
+        met = rayIndex_.Raycast(ray, mask, seesTriggers, fraction, normal);
+    } else {
+        RayWalk walk(ray.from, ray.to, mask, seesTriggers);
+        broadphase_->rayTest(ray.from, ray.to, walk);
+        met = walk.closest.hit;
+        fraction = walk.closest.m_closestHitFraction;
+        normal = walk.closest.normal;
+    }
+    if (met == nullptr) return false;
+    Collider& collider = *met->collider;
     hit.collider = &collider;
-    hit.rigidbody = ray.hit->home != nullptr ? ray.hit->home->rigidbody : nullptr;
+    hit.rigidbody = met->home != nullptr ? met->home->rigidbody : nullptr;
     hit.transform = hit.rigidbody != nullptr ? &hit.rigidbody->transform() : &collider.transform();
-    hit.distance = ray.m_closestHitFraction * reach;
+    hit.distance = fraction * reach;
     hit.point = origin + dir * hit.distance;
-    hit.normal = ToGlm(ray.normal.fuzzyZero() ? btVector3(0, 0, 0) : ray.normal.normalized());
+    hit.normal = ToGlm(normal.fuzzyZero() ? btVector3(0, 0, 0) : normal.normalized());
     return true;
 }
 

@@ -57,6 +57,7 @@ void BulletPhysics::Step() {
     dynamics_->stepSimulation(Time::kFixedDeltaTime, 0, Time::kFixedDeltaTime);
     ++steps_;
     WriteBack();
+    rayIndex_.BodiesMoved();
     GatherContacts();
     Deliver();
 }
@@ -145,6 +146,7 @@ void BulletPhysics::SyncStatic(ColliderState& c) {
     c.object->setWorldTransform(
         Pose(col.transform().position() + offset, col.transform().rotation()));
     dynamics_->updateSingleAabb(c.object.get());
+    rayIndex_.StaticMoved(c);
     c.nodeMatrix = m;
     movedStatics_.push_back(&c);
 }

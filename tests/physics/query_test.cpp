@@ -73,6 +73,29 @@ TEST_F(QueryTest, ARayStartingInsideAColliderPassesIt) {
     EXPECT_EQ(&hit.collider->gameObject(), ahead);
 }
 
+// Round shapes too: the ray cast once reported a hit at the start of a ray inside a sphere
+// or a capsule. Both ways a ray is answered (the ray index, the broadphase walk) agree.
+TEST_F(QueryTest, ARayStartingInsideASphereOrCapsulePassesIt) {
+    Ball("ball", {0, 0, 0}, 1.0f, 10);
+    auto* capsule = world.CreateObject("capsule")->AddComponent<CapsuleCollider>();
+    capsule->gameObject().layer(11);
+    capsule->transform().position({5, 0, 0});
+    capsule->direction(2);
+    GameObject* ahead = Box("ahead", {0, 0, 3}, {20, 1, 1}, 10);
+    auto* bullet = static_cast<BulletPhysics*>(physics);
+    for (const bool indexed : {true, false}) {
+        SCOPED_TRACE(indexed ? "ray index" : "broadphase walk");
+        bullet->useRayIndex(indexed);
+        for (const glm::vec3 origin : {glm::vec3(0, 0, 0), glm::vec3(0.3f, 0.3f, 0.5f),
+                                       glm::vec3(5, 0, 0), glm::vec3(5, 0.2f, -0.9f)}) {
+            RaycastHit hit;
+            ASSERT_TRUE(physics->Raycast(origin, {0, 0, 1}, 5.0f, kFlightMask, hit));
+            EXPECT_EQ(&hit.collider->gameObject(), ahead);
+            EXPECT_NEAR(hit.distance, 2.5f - origin.z, 1e-5f);
+        }
+    }
+}
+
 TEST_F(QueryTest, RayStopsShortOfABoxBeyondItsLength) {
     Box("far", {0.0f, 0.0f, 5.2f}, {1.0f, 1.0f, 0.2f}, 10);
     RaycastHit hit;
