@@ -48,6 +48,13 @@ void LivingEntity::Die() {
 void LivingEntity::UpdateAllLivingEntity() {
     allEnemies = world().FindAll<Enemy>();
     allHostages = world().FindAll<Hostage>();
+    // A hostage whose join hid its own object is still one of the shown map's: without it
+    // a replay of the map would miss the hostage.
+    std::vector<Hostage*> every;
+    for (Transform* root : world().roots()) root->gameObject().GetComponentsInChildren(every, true);
+    for (Hostage* hostage : every) {
+        if (hostage->HiddenOnShownMap()) allHostages.emplace_back(hostage);
+    }
 }
 
 void LivingEntity::InitAllLivingEntity() {

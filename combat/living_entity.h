@@ -4,8 +4,8 @@
 // An entity is alive from creation with full health, dies once when a hit first brings
 // its health to 0 or below, and only Init makes it alive again, back at the local
 // placement captured on creation. The registry (the first living entity created, reached
-// through `instance`) collects the enemies and hostages on active objects and puts them
-// all back for every run.
+// through `instance`) collects the enemies and hostages on active objects (and the saved
+// hostages hidden on the shown map) and puts them all back for every run.
 #pragma once
 
 #include <array>
@@ -54,7 +54,8 @@ public:
     void TakeDamage(float _damage) override;
     float health() const { return currentHealth; }
 
-    // Collects the enemies and hostages on active objects, in the world's order.
+    // Collects the enemies and hostages on active objects, in the world's order, then the
+    // saved hostages hidden on the shown map.
     void UpdateAllLivingEntity();
     // Init on every collected enemy, then on every collected hostage.
     void InitAllLivingEntity();

@@ -5,6 +5,7 @@
 #include "combat/enemy.h"
 #include "combat/gun_controller.h"
 #include "combat/hostage.h"
+#include "combat/item.h"
 #include "combat/living_entity.h"
 #include "combat/obs.h"
 #include "combat/obs_manager.h"
@@ -53,6 +54,7 @@ void RegisterGameComponents(ComponentTypes& types) {
     types.Register<Enemy>("Enemy");
     types.Register<Hostage>("Hostage");
     types.Register<Buff>("Buff");
+    types.Register<Item>("Item");
 
     types.Register<UIManager>("UIManager");
     types.Register<GameSettings>("GameSettings");

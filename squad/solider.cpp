@@ -2,6 +2,7 @@
 #include "squad/solider.h"
 
 #include "combat/gun_controller.h"
+#include "combat/item.h"
 #include "level/level_manager.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
@@ -107,7 +108,11 @@ void Solider::Update() {
     }
 }
 
-void Solider::OnDeSpawn() {}
+void Solider::OnDeSpawn() {
+    for (const Ref<Item>& entry : allItems) {
+        if (Item* item = entry.Get()) item->ResetMaterial();
+    }
+}
 
 void Solider::OnCollisionEnter(const Collision& collision) {
     const LevelManager* level = LevelManager::instance(world());
@@ -123,6 +128,7 @@ void Solider::OnCollisionEnter(const Collision& collision) {
 void Solider::VisitFields(FieldVisitor& v) {
     v("deadMaterial", deadMaterial);
     v("levelItems", levelItems);
+    v("allItems", allItems);
     v.State("HorizontalNum", HorizontalNum);
     v.State("index", index);
     v.State("isDead", isDead);

@@ -17,6 +17,7 @@ namespace ss {
 
 class Animator;
 class GunController;
+class Item;
 class Rigidbody;
 struct Collision;
 
@@ -43,6 +44,9 @@ public:
     float DespawnTimer = 0.0f;
     // The equipment shown per level; exactly one is shown at a time.
     std::vector<Ref<GameObject>> levelItems;
+    // Equipment pieces whose normal material comes back when the soldier returns to its
+    // pool, so a reused soldier does not wear the dead look of its last life.
+    std::vector<Ref<Item>> allItems;
 
     int soliderLevel() const { return _soliderLevel; }
     // Stores the level and sets the gun's level from it.

@@ -8,6 +8,7 @@
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "pool/object_pool.h"
+#include "squad_scene.h"
 #include "world_fixture.h"
 
 namespace ss::test {
@@ -174,8 +175,12 @@ TEST_F(BulletTest, OnlyTheFlightLayersStopABulletAndOnlyDamageableTargetsShowAnE
 }
 
 TEST_F(BulletTest, TheFirstHitSavesAHostageAndLaterHitsOnlyDamageIt) {
+    SquadScene squad(world);  // the squad that the freed hostage joins
     Hostage* hostage =
         scene.MakeTarget<Hostage>("Hostage", kStart - glm::vec3(0.0f, 0.0f, 2.0f), 11, kThin);
+    hostage->hostage = world.CreateObject("Figure", &hostage->transform());
+    hostage->shengzi = world.CreateObject("Rope", &hostage->transform());
+    hostage->joinPoint = &squad.carrier->transform();
     Step();
     int saves = 0;
     hostage->onStateChange.Subscribe([&](bool saved) { saves += saved ? 1 : 0; });

@@ -122,7 +122,7 @@ TEST_F(LivingEntityTest, TheRefreshListsOnlyTheShownMapAndInitResetsEveryEnemyBe
 
     for (Enemy* enemy : enemiesA) enemy->TakeDamage(20.0f);
     enemyB->TakeDamage(20.0f);
-    for (Hostage* hostage : hostagesA) hostage->DoSave();
+    for (Hostage* hostage : hostagesA) hostage->isSaved(true);
     // Each hostage's reset raises its state change: by then every enemy must be back.
     std::vector<bool> enemiesBackAtHostageInit;
     for (Hostage* hostage : hostagesA) {

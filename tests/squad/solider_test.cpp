@@ -216,6 +216,33 @@ TEST_F(RunTest, ADeadSoldierLooksDeadIdlesAndPlaysDie) {
     EXPECT_EQ(body->sharedMaterial(), scene.aliveMaterial);
 }
 
+// The dead look paints the pieces of the item shown; the return to the pool paints every
+// piece back, so a soldier handed out again does not wear its last death.
+TEST_F(RunTest, EquipmentGetsItsOwnLookBackWhenTheDeadSoldierReturnsToItsPool) {
+    Lay(scene, "Lg0=0 1");
+    scene.level->startGame = true;
+    Solider* s = scene.FiledSoliders()[0];
+    s->ChangeItems(s->soliderLevel());  // wears item 1
+    auto look = [s](size_t item) {
+        return s->levelItems[item]
+            ->transform()
+            .GetChild(0)
+            .gameObject()
+            .GetComponent<Renderer>()
+            ->sharedMaterial();
+    };
+    manager().RemoveSolider(s);
+    ASSERT_EQ(look(1), scene.deadMaterial);
+    StepSeconds(2.1);
+    ASSERT_FALSE(s->gameObject().activeSelf()) << "back in its pool";
+    for (size_t i = 0; i < s->levelItems.size(); ++i) EXPECT_EQ(look(i), scene.itemMaterial) << i;
+
+    ASSERT_EQ(scene.NewSolider(), s);
+    s->ChangeItems(s->soliderLevel());
+    EXPECT_TRUE(s->levelItems[1]->activeSelf());
+    EXPECT_EQ(look(1), scene.itemMaterial);
+}
+
 TEST_F(RunTest, AtTheWinASoldierStopsWhereItMeetsTheWinWallAndNotBefore) {
     Lay(scene, "Lg0=0");
     Solider* s = scene.FiledSoliders()[0];

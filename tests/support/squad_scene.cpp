@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "combat/gun_controller.h"
+#include "combat/item.h"
 #include "engine/runtime.h"
 #include "level/level_manager.h"
 #include "level/register_game_components.h"
@@ -76,7 +77,7 @@ SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
     MaterialLibrary& materials = world.Service<Graphics>().materials();
     aliveMaterial = materials.Create("SoliderAlive", {0.2f, 0.5f, 1.0f, 1.0f});
     deadMaterial = materials.Create("SoliderDead", {0.3f, 0.3f, 0.3f, 1.0f});
-    Material itemMaterial = materials.Create("Item", {0.8f, 0.7f, 0.1f, 1.0f});
+    itemMaterial = materials.Create("Item", {0.8f, 0.7f, 0.1f, 1.0f});
     GameObject* figure = world.CreateObject("Body", &root->transform());
     figure->AddComponent<SkinnedMeshRenderer>()->sharedMaterial(aliveMaterial);
     auto* animator = root->AddComponent<Animator>();
@@ -92,7 +93,10 @@ SquadScene::SquadScene(World& w, const SquadSceneOptions& options) : world(w) {
         GameObject* item = world.CreateObject("Item" + std::to_string(i), &root->transform());
         GameObject* piece = world.CreateObject("Piece", &item->transform());
         piece->AddComponent<MeshRenderer>()->sharedMaterial(itemMaterial);
+        Item* equipment = piece->AddComponent<Item>();
+        equipment->originalMaterial = itemMaterial;
         solider->levelItems.emplace_back(item);
+        solider->allItems.emplace_back(equipment);
     }
     soliderTemplate = world.FindTemplate("Solider");
 

@@ -1,8 +1,9 @@
 // A small squad scene built in code, for the squad's tests and benchmarks: a carrier with
 // two point holders of five points each, a squad manager, and a soldier template with a gun
-// (four gun-level children) and six equipment items. Formations can be laid out directly
-// (rows of given points, stacks of given heights) without going through the reshaping
-// steps, and checked against the formation's invariants.
+// (four gun-level children) and six equipment items, each with one piece (an Item, listed
+// in allItems). Formations can be laid out directly (rows of given points, stacks of given
+// heights) without going through the reshaping steps, and checked against the formation's
+// invariants.
 #pragma once
 
 #include <initializer_list>
@@ -53,6 +54,7 @@ public:
     ObjectTemplate soliderTemplate;
     Material aliveMaterial;
     Material deadMaterial;
+    Material itemMaterial;
 
     // A new soldier clone under the carrier, reset as the pool would reset it, in no bucket.
     Solider* NewSolider();
