@@ -13,7 +13,7 @@ namespace {
 class ItemTest : public WorldFixture {
 protected:
     ItemTest() : scene(world) {
-        MaterialLibrary& materials = Graphics::Of(world).materials();
+        MaterialLibrary& materials = world.Service<Graphics>().materials();
         normal = materials.Create("Item", {0.8f, 0.7f, 0.1f, 1.0f});
         dead = materials.Create("Dead", {0.3f, 0.3f, 0.3f, 1.0f});
     }
