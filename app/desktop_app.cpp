@@ -3,13 +3,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <ostream>
 
+#include "app/fixed_step.h"
 #include "app/focus_events.h"
 #include "app/frame_clock.h"
 #include "app/gl_window.h"
 #include "app/headless_runner.h"
+#include "app/play_session.h"
 #include "app/sdl_audio.h"
 #include "app/sdl_input.h"
 #include "app/world_view.h"
@@ -21,7 +24,8 @@ namespace {
 
 class DesktopLoop {
 public:
-    DesktopLoop(World& world, const app::Options& options) : world_(world), options_(options) {}
+    DesktopLoop(World& world, const app::Options& options, app::PlaySession& session)
+        : world_(world), options_(options), session_(session) {}
 
     int Run(std::ostream& err) {
         GlWindowOptions windowOptions;
@@ -87,7 +91,10 @@ private:
                 paused_ = true;
                 return;
             case FocusChange::Resume:
-                if (paused_) clock_.Restart();  // the paused time is not a frame
+                if (paused_) {  // the paused time is not a frame
+                    clock_.Restart();
+                    step_.Reset();
+                }
                 paused_ = false;
                 return;
             case FocusChange::None:
@@ -95,14 +102,23 @@ private:
         }
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0)
             window_.ToggleFullscreen();
+        // A replay or the bot plays; the window's own mouse and keys would change the game.
+        if (session_.drivesPointer()) return;
         input_.Handle(e, window_.windowSize(), window_.drawableSize(), world_.input());
     }
 
     void RunFrame() {
         // The game's screen is the drawable: sharp on high-DPI screens, UI in proportion.
         const glm::ivec2 size = window_.drawableSize();
-        world_.Service<Graphics>().screenSize(size);
-        world_.Tick(clock_.Next());
+        if (!session_.replaying()) world_.Service<Graphics>().screenSize(size);
+        // Whole fixed ticks (app/fixed_step.h): the display's rate never reaches the game.
+        for (int ticks = step_.Advance(clock_.Next()); ticks > 0; --ticks) {
+            session_.Tick(world_);
+            if (session_.finished(world_)) {
+                running_ = false;
+                break;
+            }
+        }
         if (sound_ != nullptr) sound_->Pump();
         view_.Draw(world_, size);
         if (options_.screenshotAt && !screenshotTaken_ &&
@@ -121,6 +137,8 @@ private:
     SdlInputMapper input_;
     std::unique_ptr<SdlAudioOutput> sound_;
     FrameClock clock_;
+    app::FixedStep step_;
+    app::PlaySession& session_;
     bool running_ = true;
     bool paused_ = false;
     bool screenshotTaken_ = false;
@@ -142,13 +160,21 @@ int RunDesktop(const app::Options& options, std::ostream& err) {
     runtime.seed = options.seed;
     runtime.screenSize = {options.windowWidth, options.windowHeight};
     std::string error;
-    std::unique_ptr<World> world = app::LoadSceneWorld(options, runtime, error);
+    std::unique_ptr<app::PlaySession> session = app::PlaySession::Create(options, runtime, error);
+    if (session == nullptr) {
+        err << "stacksquad: " << error << "\n";
+        return 1;
+    }
+    std::unique_ptr<World> world = app::LoadSceneWorld(
+        session->options(), runtime, error, [&](World& fresh) { session->Prepare(fresh); });
     if (world == nullptr) {
         err << "stacksquad: " << error << "\n";
         return 1;
     }
-    DesktopLoop loop(*world, options);
-    return loop.Run(err);
+    DesktopLoop loop(*world, options, *session);
+    const int result = loop.Run(err);
+    if (result != 0) return result;
+    return session->Finish(*world, std::cout, err);
 }
 
 }  // namespace ss

@@ -1,5 +1,6 @@
-// The desktop front end: a portrait window that runs the world on the real clock, draws it
-// every frame and turns mouse, touch and keys into the game's input.
+// The desktop front end: a portrait window that runs the world in fixed 1/60 s ticks paced
+// by the real clock (app/fixed_step.h), draws it every frame and turns mouse, touch and
+// keys into the game's input. With --replay or --autoplay those play instead of the mouse.
 //
 // Focus loss, minimising or the app going to the background pause the game (no frames
 // are run, so routines and tweens wait) and it resumes where it was; F11 toggles

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/offscreen_view.h"
+#include "app/play_session.h"
 #include "content/game_content.h"
 #include "content/scene_loader.h"
 #include "content/state_dump.h"
@@ -17,6 +18,8 @@
 namespace ss::app {
 
 namespace {
+
+constexpr uint64_t kTicksPerLevelAtMost = 10 * 60 * kHeadlessHz;
 
 bool ReadText(const std::string& path, std::string& out, std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -64,6 +67,17 @@ int FramesToRun(const Options& options) {
     return kHeadlessHz;
 }
 
+namespace {
+
+uint64_t TicksToRun(const Options& options, const PlaySession& session) {
+    if (!options.replayPath.empty()) return session.replayTicks();
+    // The bot stops after its levels; this only ends a run that no level would end.
+    if (options.levels) return static_cast<uint64_t>(*options.levels) * kTicksPerLevelAtMost;
+    return static_cast<uint64_t>(FramesToRun(options));
+}
+
+}  // namespace
+
 std::unique_ptr<World> LoadSceneWorld(const Options& options, const RuntimeOptions& runtime,
                                       std::string& error, const PrepareWorld& prepare) {
     const std::string scene = options.scenePath.empty() ? FindDefaultScene() : options.scenePath;
@@ -79,7 +93,6 @@ std::unique_ptr<World> LoadSceneWorld(const Options& options, const RuntimeOptio
 
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err,
                 const PrepareWorld& prepare) {
-    const std::string scene = options.scenePath.empty() ? FindDefaultScene() : options.scenePath;
     std::string error;
     ScriptedInput script;
     if (!LoadScript(options, script, error)) {
@@ -91,7 +104,17 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err,
     runtime.dataDir = options.dataDir;
     runtime.inMemorySettings = options.dataDir.empty();
     runtime.seed = options.seed;
-    std::unique_ptr<World> world = LoadSceneWorld(options, runtime, error, prepare);
+    std::unique_ptr<PlaySession> session = PlaySession::Create(options, runtime, error);
+    if (session == nullptr) {
+        err << "stacksquad: " << error << "\n";
+        return 1;
+    }
+    const std::string& scene = session->options().scenePath;
+    std::unique_ptr<World> world =
+        LoadSceneWorld(session->options(), runtime, error, [&](World& fresh) {
+            if (prepare) prepare(fresh);
+            session->Prepare(fresh);
+        });
     if (world == nullptr) {
         err << "stacksquad: " << error << "\n";
         return 1;
@@ -100,12 +123,12 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err,
     // Captures are real rendered frames, drawn offscreen at the runtime's screen size.
     OffscreenView offscreen(*world);
     std::optional<double> screenshotAt = options.screenshotAt;
-    const int frames = FramesToRun(options);
-    constexpr float kStep = 1.0f / static_cast<float>(kHeadlessHz);
-    for (int frame = 0; frame < frames; ++frame) {
+    const uint64_t frames = TicksToRun(options, *session);
+    uint64_t frame = 0;
+    for (; frame < frames && !session->finished(*world); ++frame) {
         // An event belongs to the first frame whose clock reaches its time.
         script.Feed(world->input(), static_cast<double>(frame + 1) / kHeadlessHz);
-        world->Tick(kStep);
+        session->Tick(*world);
         if (screenshotAt && world->time().time() >= *screenshotAt - 1e-9) {
             screenshotAt.reset();
             if (!offscreen.CaptureNow(options.screenshotPath)) {
@@ -125,10 +148,10 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err,
         return 1;
     }
     if (options.dumpPath != "-") {
-        out << "stacksquad: ran " << frames << " frames ("
-            << static_cast<double>(frames) / kHeadlessHz << " s) of " << scene << "\n";
+        out << "stacksquad: ran " << frame << " frames ("
+            << static_cast<double>(frame) / kHeadlessHz << " s) of " << scene << "\n";
     }
-    return 0;
+    return session->Finish(*world, out, err);
 }
 
 }  // namespace ss::app

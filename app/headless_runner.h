@@ -1,6 +1,6 @@
 // The headless runner: loads a scene into a full runtime and runs it at a fixed 60 Hz with
-// scripted input, then writes the state dump. No window, no GPU; the same frames as the
-// desktop mode, so a run repeats exactly for the same files, seed and script.
+// scripted input, a replay or the autoplay bot, then writes the state dump. No window, no GPU; the
+// same frames as the desktop mode, so a run repeats exactly for the same files, seed and script.
 #pragma once
 
 #include <functional>
@@ -8,12 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "app/fixed_step.h"
 #include "app/options.h"
 #include "engine/runtime.h"
 
 namespace ss::app {
 
-inline constexpr int kHeadlessHz = 60;
+inline constexpr int kHeadlessHz = kTicksPerSecond;
 
 // The frames a run takes: --frames, or --seconds rounded up to whole frames, or 60.
 int FramesToRun(const Options& options);

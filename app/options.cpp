@@ -16,6 +16,26 @@ bool ParseNumber(const std::string& text, T& out) {
     return !text.empty() && ec == std::errc() && ptr == end;
 }
 
+// A replay brings its own seed and input; the bot's level count and report are headless.
+bool CheckPlayOptions(const Options& o, std::string& error) {
+    if (!o.replayPath.empty() &&
+        (o.autoplay || !o.recordPath.empty() || !o.inputPath.empty() || o.frames || o.seconds)) {
+        error =
+            "--replay brings its own input and length: leave out --autoplay, --record, "
+            "--input, --frames and --seconds";
+        return false;
+    }
+    if ((o.levels || !o.reportPath.empty()) && !(o.autoplay && o.headless && o.levels)) {
+        error = "--levels and --report need --autoplay --headless, and --report needs --levels";
+        return false;
+    }
+    if (o.levels && (o.frames || o.seconds)) {
+        error = "give --levels or --frames/--seconds, not both";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -33,6 +53,11 @@ const char* UsageText() {
            "focuslost'\n"
            "  --dump FILE|-       write the final state as JSON (headless)\n"
            "  --screenshot T PATH save a PNG of the first frame at game time T seconds\n"
+           "  --record FILE       write every tick's input, the seed, scene and version to FILE\n"
+           "  --replay FILE       play a recording back and check it ends in the same state\n"
+           "  --autoplay          the bot plays: taps to start, steers, presses on\n"
+           "  --levels N          with --autoplay --headless: play N levels, then stop\n"
+           "  --report FILE       with --levels: a CSV line per level and a summary\n"
            "  --window WxH        window size (default 540x960)\n"
            "  --no-vsync          do not wait for the display between frames\n"
            "  --quit-after S      close the window after S seconds of real time\n"
@@ -65,6 +90,22 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(o.inputPath)) return false;
         } else if (arg == "--dump") {
             if (!value(o.dumpPath)) return false;
+        } else if (arg == "--record") {
+            if (!value(o.recordPath)) return false;
+        } else if (arg == "--replay") {
+            if (!value(o.replayPath)) return false;
+        } else if (arg == "--report") {
+            if (!value(o.reportPath)) return false;
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
+        } else if (arg == "--levels") {
+            int levels = 0;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, levels) || levels < 1) {
+                error = "--levels expects a whole number from 1, got \"" + v + "\"";
+                return false;
+            }
+            o.levels = levels;
         } else if (arg == "--seed") {
             if (!value(v)) return false;
             if (!ParseNumber(v, o.seed)) {
@@ -137,6 +178,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         error = "--quit-after, --fps and --no-vsync are for the window; leave out --headless";
         return false;
     }
+    if (!CheckPlayOptions(o, error)) return false;
     out = std::move(o);
     return true;
 }

@@ -21,6 +21,12 @@ struct Options {
     // Both modes: capture the first frame whose game clock reaches the time.
     std::optional<double> screenshotAt;  // --screenshot TIME PATH
     std::string screenshotPath;
+    // Both modes: replays, recordings and the autoplay bot.
+    std::string recordPath;     // --record FILE: write what every tick latched
+    std::string replayPath;     // --replay FILE: play a recording back
+    bool autoplay = false;      // --autoplay: the bot plays
+    std::optional<int> levels;  // --levels N: levels the bot plays (headless)
+    std::string reportPath;     // --report FILE: the bot's per-level table as CSV (headless)
     // Window mode.
     int windowWidth = 540, windowHeight = 960;  // --window WxH (window units)
     bool vsync = true;                          // --no-vsync

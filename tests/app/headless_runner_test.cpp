@@ -42,6 +42,14 @@ TEST(RunnerOptions, AcceptsTheDocumentedOptionsAndRefusesTheRest) {
         {{"--seed", "-3"}, "--seed expects a whole number from 0"},
         {{"--headless", "--frames", "1", "--seconds", "1"}, "give --frames or --seconds, not both"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+        {{"--replay", "r.txt"}, nullptr},
+        {{"--replay", "r.txt", "--record", "s.txt"}, "--replay brings its own input"},
+        {{"--headless", "--autoplay", "--levels", "3", "--report", "r.csv"}, nullptr},
+        {{"--replay", "r.txt", "--autoplay"}, "--replay brings its own input and length"},
+        {{"--headless", "--replay", "r.txt", "--frames", "3"}, "--replay brings its own input"},
+        {{"--autoplay", "--levels", "3"}, "--levels and --report need --autoplay --headless"},
+        {{"--headless", "--autoplay", "--report", "r.csv"}, "--report needs --levels"},
+        {{"--headless", "--autoplay", "--levels", "0"}, "--levels expects a whole number from 1"},
     };
     for (const OptionCase& c : cases) {
         Options o;
