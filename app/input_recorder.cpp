@@ -64,13 +64,25 @@ void InputRecorder::AfterTick(World& world, glm::ivec2 screenSize) {
     position_ = at;
 
     for (int k = static_cast<int>(Key::None) + 1; k < static_cast<int>(Key::Count); ++k) {
-        if (!input.GetKeyDown(static_cast<Key>(k))) continue;
-        ReplayEvent e;
-        e.tick = tick;
-        e.kind = Kind::Key;
-        e.key = static_cast<Key>(k);
-        recording_.events.push_back(e);
+        const Key key = static_cast<Key>(k);
+        bool& wasHeld = keysHeld_[static_cast<size_t>(k)];
+        const bool wentDown = input.GetKeyDown(key);
+        const bool isHeld = input.GetKey(key);
+        // A key held into this tick that went down again was released in between.
+        if (wasHeld && (wentDown || !isHeld)) AddKey(tick, Kind::KeyUp, key);
+        if (wentDown) AddKey(tick, Kind::KeyDown, key);
+        if (wentDown && !isHeld) AddKey(tick, Kind::KeyUp, key);
+        wasHeld = isHeld;
     }
+    if (input.GetFocusLost()) Add(tick, Kind::FocusLost, at);
+}
+
+void InputRecorder::AddKey(uint64_t tick, ReplayEvent::Kind kind, Key key) {
+    ReplayEvent e;
+    e.tick = tick;
+    e.kind = kind;
+    e.key = key;
+    recording_.events.push_back(e);
 }
 
 const Recording& InputRecorder::Finish(World& world) {
@@ -96,8 +108,14 @@ float ReplayFeed::BeforeTick(World& world) {
             case ReplayEvent::Kind::Up:
                 input.QueuePointerUp(e.position);
                 break;
-            case ReplayEvent::Kind::Key:
+            case ReplayEvent::Kind::KeyDown:
                 input.QueueKeyDown(e.key);
+                break;
+            case ReplayEvent::Kind::KeyUp:
+                input.QueueKeyUp(e.key);
+                break;
+            case ReplayEvent::Kind::FocusLost:
+                input.QueueFocusLost();
                 break;
             case ReplayEvent::Kind::Screen:
                 world.Service<Graphics>().screenSize(glm::ivec2(e.position));

@@ -5,7 +5,8 @@
 // the autoplay bot, a script) is captured the same way, and events that no tick could tell
 // apart (two moves in one tick) are one. For every tick that latched something it writes
 // the shortest event sequence that latches the same again: a press, a release, both, or a
-// release and a new press, each at the tick's pointer position, then the keys.
+// release and a new press, each at the tick's pointer position; then the same for every key
+// (a key that went down, went up, or both), then a loss of focus.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,11 @@ private:
     void Add(uint64_t tick, ReplayEvent::Kind kind, glm::vec2 position);
 
     Recording recording_;
+    void AddKey(uint64_t tick, ReplayEvent::Kind kind, Key key);
+
     bool held_ = false;
     glm::vec2 position_{0.0f};
+    bool keysHeld_[static_cast<size_t>(Key::Count)] = {};
     glm::ivec2 screen_{0};
 };
 

@@ -26,8 +26,12 @@ std::string_view KindName(ReplayEvent::Kind kind) {
             return "move";
         case ReplayEvent::Kind::Up:
             return "up";
-        case ReplayEvent::Kind::Key:
-            return "key";
+        case ReplayEvent::Kind::KeyDown:
+            return "keydown";
+        case ReplayEvent::Kind::KeyUp:
+            return "keyup";
+        case ReplayEvent::Kind::FocusLost:
+            return "focuslost";
         case ReplayEvent::Kind::Screen:
             return "screen";
         case ReplayEvent::Kind::Step:
@@ -75,15 +79,19 @@ bool ParseEvent(const std::vector<std::string_view>& w, ReplayEvent& e, std::str
         what = "expected: <tick> " + std::string(kind) + " <x> <y>";
         return false;
     }
-    if (kind == "key") {
+    if (kind == "keydown" || kind == "keyup") {
         const auto key = w.size() == 3 ? KeyFromName(w[2]) : std::nullopt;
         if (key) {
-            e.kind = ReplayEvent::Kind::Key;
+            e.kind = kind == "keydown" ? ReplayEvent::Kind::KeyDown : ReplayEvent::Kind::KeyUp;
             e.key = *key;
             return true;
         }
-        what = "expected: <tick> key <name>";
+        what = "expected: <tick> " + std::string(kind) + " <name>";
         return false;
+    }
+    if (kind == "focuslost" && w.size() == 2) {
+        e.kind = ReplayEvent::Kind::FocusLost;
+        return true;
     }
     if (kind == "screen") {
         int width = 0, height = 0;
@@ -104,7 +112,8 @@ bool ParseEvent(const std::vector<std::string_view>& w, ReplayEvent& e, std::str
         what = "expected: <tick> step <seconds>";
         return false;
     }
-    what = "unknown event \"" + std::string(kind) + "\" (down, move, up, key, screen or step)";
+    what = "unknown event \"" + std::string(kind) +
+           "\" (down, move, up, keydown, keyup, focuslost, screen or step)";
     return false;
 }
 
@@ -150,8 +159,11 @@ std::string RecordingText(const Recording& r) {
     for (const ReplayEvent& e : r.events) {
         text += std::to_string(e.tick) + " " + std::string(KindName(e.kind));
         switch (e.kind) {
-            case ReplayEvent::Kind::Key:
+            case ReplayEvent::Kind::KeyDown:
+            case ReplayEvent::Kind::KeyUp:
                 text += " " + std::string(KeyName(e.key));
+                break;
+            case ReplayEvent::Kind::FocusLost:
                 break;
             case ReplayEvent::Kind::Screen:
                 text += " " + std::to_string(static_cast<int>(e.position.x)) + " " +

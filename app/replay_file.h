@@ -13,13 +13,15 @@
 //     31 down 540 1200          # tick 31 latched a press at (540, 1200)
 //     33 up 540 1200
 //     40 move 560.5 1200
-//     90 key c
+//     90 keydown right
+//     99 keyup right
+//     120 focuslost
 //     95 screen 720 1280        # the window was resized before tick 95
 //     96 step 0                 # tick 96 ran with another delta than 1/60 s
 //     end 1834 a1b2c3d4e5f60718
 //
-// Ticks are counted from 1 and never decrease. Pointer events are the ones a tick latched,
-// in an order that gives the same latched state again (see input_recorder.h).
+// Ticks are counted from 1 and never decrease. Pointer and key events are the ones a tick
+// latched, in an order that gives the same latched state again (see input_recorder.h).
 #pragma once
 
 #include <cstdint>
@@ -46,11 +48,11 @@ struct StoredValue {
 };
 
 struct ReplayEvent {
-    enum class Kind { Down, Move, Up, Key, Screen, Step };
+    enum class Kind { Down, Move, Up, KeyDown, KeyUp, FocusLost, Screen, Step };
     uint64_t tick = 0;
     Kind kind = Kind::Move;
     glm::vec2 position{0.0f};  // Down, Move, Up; Screen: the size in pixels
-    Key key = Key::None;       // Key
+    Key key = Key::None;       // KeyDown, KeyUp
     float step = 0.0f;         // Step: the tick's delta in seconds
 };
 

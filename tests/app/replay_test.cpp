@@ -38,18 +38,19 @@ std::string ReadAll(const fs::path& path) {
 struct Latched {
     bool down, up, held;
     glm::vec2 at;
-    bool keyC;
+    bool keyWentDown, keyHeld, focusLost;
     bool operator==(const Latched&) const = default;
 };
 
 Latched LatchedOf(const Input& input) {
-    return {input.GetPointerDown(), input.GetPointerUp(), input.GetPointer(),
-            input.pointerPosition(), input.GetKeyDown(Key::C)};
+    return {input.GetPointerDown(),  input.GetPointerUp(),         input.GetPointer(),
+            input.pointerPosition(), input.GetKeyDown(Key::Right), input.GetKey(Key::Right),
+            input.GetFocusLost()};
 }
 
 // One tick's worth of raw events, as a front end might queue them.
 struct RawEvent {
-    char kind;  // d(own) m(ove) u(p) k(ey c)
+    char kind;  // d(own) m(ove) u(p), k / K: the right key down / up, f(ocus lost)
     float x;
 };
 using TickEvents = std::vector<RawEvent>;
@@ -60,7 +61,9 @@ void Queue(Input& input, const TickEvents& events) {
         if (e.kind == 'd') input.QueuePointerDown(at);
         if (e.kind == 'm') input.QueuePointerMove(at);
         if (e.kind == 'u') input.QueuePointerUp(at);
-        if (e.kind == 'k') input.QueueKeyDown(Key::C);
+        if (e.kind == 'k') input.QueueKeyDown(Key::Right);
+        if (e.kind == 'K') input.QueueKeyUp(Key::Right);
+        if (e.kind == 'f') input.QueueFocusLost();
     }
 }
 
@@ -76,8 +79,12 @@ TEST(InputRecorder, WhatEveryTickLatchedIsLatchedAgainOnReplay) {
         {{'d', 50}, {'u', 51}, {'d', 52}},
         {{'k', 0}, {'m', 60}},
         {{'m', 61}, {'m', 60}},  // moved and back: nothing to see
-        {{'u', 70}},
-        {{'m', 80}},  // hovering
+        {{'K', 0}, {'k', 0}},    // the held key released and pressed again
+        {{'u', 70}, {'K', 0}},
+        {{'k', 0}, {'K', 0}},   // a key pressed and released inside one tick
+        {{'m', 80}, {'f', 0}},  // hovering, then the window loses focus
+        {{'k', 0}},
+        {{'K', 0}, {'k', 0}, {'K', 0}},
     };
     RuntimeOptions runtime;
     runtime.inMemorySettings = true;
@@ -116,7 +123,7 @@ TEST(RecordingFile, RefusesTextThatIsNotACompleteRecording) {
         {head + "5 down 1 2\n", "the recording has no end line"},
         {head + "5 down 1\nend 9 00\n", "rec:6: expected: <tick> down <x> <y>"},
         {head + "5 up 1 2\n4 down 1 2\nend 9 00\n", "rec:7: tick numbers must not decrease"},
-        {head + "5 key nokey\nend 9 00\n", "rec:6: expected: <tick> key <name>"},
+        {head + "5 keydown nokey\nend 9 00\n", "rec:6: expected: <tick> keydown <name>"},
         {head + "12 up 1 2\nend 9 00\n", "rec:7: the end comes before the last event"},
         {head + "end 9 00\n3 up 1 2\n", "rec:7: nothing may follow the end line"},
         {"stacksquad-replay 1\nend 9 00\n", "the version, scene and seed lines are missing"},
@@ -190,7 +197,8 @@ TEST_F(ReplayTest, AGameWithDragsAndAWinReplaysTwiceToTheSameState) {
     const std::string recorded = ReadAll(record.dumpPath);
     EXPECT_NE(recorded.find("\"gameSuccess\": true"), std::string::npos) << "the run was won";
     const std::string text = ReadAll(record.recordPath);
-    for (const char* line : {"\n30 down ", " move ", " up ", " key c\n", "seed 11\n"})
+    for (const char* line :
+         {"\n30 down ", " move ", " up ", " keydown c\n", " keyup c\n", "seed 11\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
     for (const char* name : {"first.json", "second.json"}) {
