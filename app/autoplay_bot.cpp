@@ -34,8 +34,8 @@ constexpr float kRayHeights[] = {0.6f, 1.8f};
 constexpr float kDragPixels = 8.0f;
 // The game samples the drag every 3 ticks: a pulse of 3 moving ticks is exactly one step.
 constexpr int kPulseMoving = 3;
-// Then still until the moved soldiers have arrived (the stack moves end after 0.25 s).
-constexpr int kPulseLength = 3 + 12;
+// Then still until the moved ground soldiers have arrived (their moves take 0.1 s).
+constexpr int kPulseLength = 3 + 7;
 constexpr int kTapCooldown = 45;
 
 }  // namespace
@@ -259,6 +259,19 @@ AutoplayBot::Shape AutoplayBot::ChooseShape() const {
     return best;
 }
 
+// Whether a soldier stands in a lane where something is near enough to hit it.
+bool AutoplayBot::SquadInDanger() const {
+    for (const GameObject* soldier : soldiers_) {
+        const float x = soldier->transform().position().x - centreX_;
+        for (int i = 0; i < kLanes; ++i) {
+            if (blocker_[i] < dodgeDistance_ &&
+                std::abs(laneX_[i] - x) <= kSoldierHalfWidth + kLaneSpacing * 0.5f)
+                return true;
+        }
+    }
+    return false;
+}
+
 int AutoplayBot::DragDirection(Shape shape) const {
     bool sideStacked = false, middleStacked = false;
     float innermostGround = kNothing, outermostGround = 0.0f;
@@ -272,12 +285,18 @@ int AutoplayBot::DragDirection(Shape shape) const {
             outermostGround = std::max(outermostGround, off);
         }
     }
+    // Toward middle or sides only as far as needed: once no soldier stands in the way of
+    // what is near, the squad stays as it is (a pillar at the edge may want the rows half
+    // way out).
+    const bool danger = SquadInDanger();
     switch (shape) {
         case Shape::Middle:
             // A right drag takes the outer stacks down first, then heaps to the middle.
-            return sideStacked || outermostGround > kMiddleReach - kSoldierHalfWidth ? 1 : 0;
+            if (sideStacked) return 1;
+            return danger && outermostGround > kMiddleReach - kSoldierHalfWidth ? 1 : 0;
         case Shape::Sides:
-            return middleStacked || innermostGround < kSidesInner ? -1 : 0;
+            if (middleStacked) return -1;
+            return danger && innermostGround < kSidesOuter - kSoldierHalfWidth - 0.1f ? -1 : 0;
         case Shape::Flat:
             if (sideStacked) return 1;
             if (middleStacked) return -1;
@@ -329,14 +348,15 @@ void AutoplayBot::Steer(World& world) {
     const int direction = DragDirection(target_);
     if (direction != dragDirection_) pulse_ = 0;
     dragDirection_ = direction;
-    if (target_ == Shape::Flat && direction != 0) {
-        // Toward flat, one step at a time and then a look: one step too many stacks again.
+    if (direction != 0) {
+        // One step at a time and then a look, once the moved soldiers have arrived: toward
+        // flat one step too many stacks again, toward the sides it walks into a pillar.
         const bool moving = pulse_ < kPulseMoving;
         pulse_ = (pulse_ + 1) % kPulseLength;
         Drag(world, moving ? direction : 0);
         return;
     }
-    Drag(world, direction);
+    Drag(world, 0);
 }
 
 }  // namespace ss::app

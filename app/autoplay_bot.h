@@ -52,6 +52,7 @@ private:
     void LookAhead(World& world);
     Shape ChooseShape() const;
     float Cost(Shape shape) const;
+    bool SquadInDanger() const;
     int DragDirection(Shape shape) const;  // +1 right, -1 left, 0 there
     void Drag(World& world, int direction);
     glm::vec2 FreePoint(World& world, float heightFraction);

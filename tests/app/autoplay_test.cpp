@@ -67,9 +67,9 @@ TEST_F(AutoplayTest, PlaysLevelsThroughTheScreensAndWritesAReport) {
     ASSERT_EQ(rows.size(), 4u) << ReadAll(options.reportPath);
     EXPECT_EQ(rows[0], "level,map,result,soldiers,coins,seconds,frames");
     // Levels follow one another, so the win screen's button and the start tap were pressed.
-    EXPECT_EQ(rows[1].rfind("0,Map1,", 0), 0u) << rows[1];
-    EXPECT_EQ(rows[2].rfind("1,Map2,", 0), 0u) << rows[2];
-    EXPECT_EQ(rows[3].rfind("2,Map1,", 0), 0u) << rows[3];
+    EXPECT_EQ(rows[1].rfind("0,Map1,win,", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[2].rfind("1,Map2,win,", 0), 0u) << rows[2];
+    EXPECT_EQ(rows[3].rfind("2,Map3,", 0), 0u) << rows[3];
     EXPECT_NE(out.str().find("levels 3: "), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("  Map1: "), std::string::npos) << out.str();
 }

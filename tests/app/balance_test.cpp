@@ -18,7 +18,7 @@
 namespace ss::app {
 namespace {
 
-constexpr uint64_t kSeeds[] = {1, 2, 3, 4};
+constexpr uint64_t kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
 // A level the bot has not finished in this much game time counts as a loss.
 constexpr uint64_t kTickLimit = 5 * 60 * kTicksPerSecond;
 
@@ -26,11 +26,12 @@ struct Band {
     std::string_view map;
     double lowest, highest;  // win rate over the seeds
 };
-// Measured with the bot over the seeds above; a new map without a row here must still be
-// winnable now and then and losable by nobody in particular.
+// Set from what the bot measured over the seeds above: the first three maps are won every
+// time, the fourth nearly always, the fifth, the hardest, about half the time. A map
+// without a row here must be won at least a quarter of the time.
 constexpr Band kBands[] = {
-    {"Map1", 0.75, 1.0},
-    {"Map2", 0.75, 1.0},
+    {"Map1", 0.875, 1.0}, {"Map2", 0.875, 1.0}, {"Map3", 0.875, 1.0},
+    {"Map4", 0.75, 1.0},  {"Map5", 0.25, 0.75},
 };
 constexpr Band kUnlistedBand = {"", 0.25, 1.0};
 // The last map of the list is never played by the level cycle (the benchmarks' stress

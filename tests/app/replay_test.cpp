@@ -98,7 +98,7 @@ TEST(InputRecorder, WhatEveryTickLatchedIsLatchedAgainOnReplay) {
         Queue(live->input(), events);
         live->Tick(kTickSeconds);
         seen.push_back(LatchedOf(live->input()));
-        recorder.AfterTick(*live, *live.Service<Graphics>().screenSize());
+        recorder.AfterTick(*live, live->Service<Graphics>().screenSize());
     }
     const Recording& recording = recorder.Finish(*live);
 
