@@ -281,6 +281,24 @@ TEST_F(HostageTest, AJoinThatEndsAfterTheRunDidLeavesTheSquadWhereTheEndPutIt) {
     }
 }
 
+// A bullet still flying at the win can free a hostage: the join then leaves the lined-up
+// winners in their columns and the carrier standing.
+TEST_F(HostageTest, ASaveAfterTheWinLeavesTheLinedUpSquadAlone) {
+    Hostage* hostage = MakeHostage();
+    StartRun();
+    Win();
+    StepSeconds(0.3);
+    std::vector<std::pair<Solider*, glm::vec3>> lineUp;
+    for (const Ref<Solider>& s : scene.manager->allSoliders)
+        lineUp.emplace_back(s.Get(), s->transform().localPosition());
+    ASSERT_EQ(lineUp.size(), 5u);
+    hostage->DoSave();
+    StepSeconds(2.0);
+    for (auto [solider, place] : lineUp)
+        EXPECT_NEAR(glm::distance(solider->transform().localPosition(), place), 0.0f, 1e-3f);
+    EXPECT_FALSE(scene.carrier->startMoving());
+}
+
 // The save needs a soldier: when the squad has no template or the pool is at its cap, one
 // line says so and the hostage stays tied up for the next bullet.
 TEST_F(HostageTest, ASaveWhoseSoliderIsRefusedLeavesTheHostageTiedUp) {
