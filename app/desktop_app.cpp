@@ -13,6 +13,7 @@
 #include "app/gl_window.h"
 #include "app/headless_runner.h"
 #include "app/play_session.h"
+#include "app/scene_reload.h"
 #include "app/sdl_audio.h"
 #include "app/sdl_input.h"
 #include "app/world_view.h"
@@ -24,8 +25,16 @@ namespace {
 
 class DesktopLoop {
 public:
-    DesktopLoop(World& world, const app::Options& options, app::PlaySession& session)
-        : world_(world), options_(options), session_(session) {}
+    DesktopLoop(std::unique_ptr<World> world, const app::Options& options,
+                const RuntimeOptions& runtime, app::PlaySession& session)
+        : world_(std::move(world)),
+          options_(options),
+          watcher_(session.options(), runtime,
+                   [&session](World& fresh) { session.Prepare(fresh); }),
+          session_(session) {}
+
+    // The world shown last: the loaded one, or the latest that --watch loaded.
+    World& world() { return *world_; }
 
     int Run(std::ostream& err) {
         GlWindowOptions windowOptions;
@@ -46,9 +55,11 @@ public:
             err << "stacksquad: renderer: " << error << "\n";
             return kDesktopFailed;
         }
-        view_.AttachCaptures(world_);
-        if (Audio* audio = world_.TryService<Audio>())
-            sound_ = std::make_unique<SdlAudioOutput>(*audio, world_.log());
+        if (options_.watch && !watcher_.Start(error)) {
+            err << "stacksquad: --watch: " << error << "\n";
+            return kDesktopFailed;
+        }
+        Show();
         const auto started = FrameClock::Clock::now();
         clock_.Restart();
         while (running_) {
@@ -57,6 +68,7 @@ public:
             if (!paused_) RunFrame();
             const double elapsed =
                 std::chrono::duration<double>(FrameClock::Clock::now() - started).count();
+            if (options_.watch) Watch(elapsed, err);
             if (options_.quitAfter && elapsed >= *options_.quitAfter) running_ = false;
         }
         if (options_.reportFps) {
@@ -70,6 +82,37 @@ public:
     }
 
 private:
+    // The world's captures and sound go through this window from now on.
+    void Show() {
+        view_.AttachCaptures(*world_);
+        sound_.reset();
+        if (Audio* audio = world_->TryService<Audio>())
+            sound_ = std::make_unique<SdlAudioOutput>(*audio, world_->log());
+    }
+
+    // A saved file under the scene's folder: the scene again, or the running one kept with
+    // the refusal on screen until a save loads.
+    void Watch(double now, std::ostream& err) {
+        std::unique_ptr<World> fresh = watcher_.Poll(*world_, now);
+        if (fresh == nullptr) {
+            if (watcher_.refusal() != view_.notice()) {
+                view_.ShowNotice(watcher_.refusal());
+                if (!watcher_.refusal().empty())
+                    err << "stacksquad: reload refused: " << watcher_.refusal() << "\n";
+            }
+            return;
+        }
+        view_.ShowNotice({});
+        input_.Release(world_->input());
+        view_.DetachCaptures();
+        sound_.reset();
+        world_ = std::move(fresh);
+        Show();
+        clock_.Restart();  // the load is not a frame
+        step_.Reset();
+        err << "stacksquad: reloaded the scene\n";
+    }
+
     void PumpEvents() {
         SDL_Event e;
         // While paused, sleep in the event wait instead of spinning.
@@ -87,7 +130,7 @@ private:
         }
         switch (FocusChangeOf(e)) {
             case FocusChange::Pause:
-                if (!paused_) input_.Release(world_.input());
+                if (!paused_) input_.Release(world_->input());
                 paused_ = true;
                 return;
             case FocusChange::Resume:
@@ -104,34 +147,35 @@ private:
             window_.ToggleFullscreen();
         // A replay or the bot plays; the window's own mouse and keys would change the game.
         if (session_.drivesPointer()) return;
-        input_.Handle(e, window_.windowSize(), window_.drawableSize(), world_.input());
+        input_.Handle(e, window_.windowSize(), window_.drawableSize(), world_->input());
     }
 
     void RunFrame() {
         // The game's screen is the drawable: sharp on high-DPI screens, UI in proportion.
         const glm::ivec2 size = window_.drawableSize();
-        if (!session_.replaying()) world_.Service<Graphics>().screenSize(size);
+        if (!session_.replaying()) world_->Service<Graphics>().screenSize(size);
         // Whole fixed ticks (app/fixed_step.h): the display's rate never reaches the game.
         for (int ticks = step_.Advance(clock_.Next()); ticks > 0; --ticks) {
-            session_.Tick(world_);
-            if (session_.finished(world_)) {
+            session_.Tick(*world_);
+            if (session_.finished(*world_)) {
                 running_ = false;
                 break;
             }
         }
         if (sound_ != nullptr) sound_->Pump();
-        view_.Draw(world_, size);
+        view_.Draw(*world_, size);
         if (options_.screenshotAt && !screenshotTaken_ &&
-            world_.time().time() >= *options_.screenshotAt - 1e-9) {
+            world_->time().time() >= *options_.screenshotAt - 1e-9) {
             screenshotTaken_ = true;
-            view_.WriteFramebuffer(options_.screenshotPath, size, world_.log());
+            view_.WriteFramebuffer(options_.screenshotPath, size, world_->log());
         }
         window_.Swap();
         ++frames_;
     }
 
-    World& world_;
+    std::unique_ptr<World> world_;
     const app::Options& options_;
+    app::SceneWatcher watcher_;
     GlWindow window_;
     WorldView view_;
     SdlInputMapper input_;
@@ -171,10 +215,10 @@ int RunDesktop(const app::Options& options, std::ostream& err) {
         err << "stacksquad: " << error << "\n";
         return 1;
     }
-    DesktopLoop loop(*world, options, *session);
+    DesktopLoop loop(std::move(world), options, runtime, *session);
     const int result = loop.Run(err);
     if (result != 0) return result;
-    return session->Finish(*world, std::cout, err);
+    return session->Finish(loop.world(), std::cout, err);
 }
 
 }  // namespace ss

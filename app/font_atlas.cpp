@@ -175,6 +175,45 @@ glm::vec2 FontAtlas::Measure(std::string_view text, float pixelSize) {
             static_cast<float>(face->height + (lines - 1) * face->lineSkip)};
 }
 
+std::string FontAtlas::Wrap(std::string_view text, float pixelSize, float maxWidth) {
+    const int size = RoundSize(pixelSize);
+    Face* face = FaceFor(size);
+    std::string out(text);
+    if (face == nullptr) return out;
+    size_t lineStart = 0;
+    size_t lastSpace = std::string::npos;  // in the current line
+    int lineWidth = 0;
+    for (size_t i = 0; i < out.size();) {
+        const size_t at = i;
+        const char32_t cp = NextCodepoint(out, i);
+        if (cp == U'\n') {
+            lineStart = i;
+            lastSpace = std::string::npos;
+            lineWidth = 0;
+            continue;
+        }
+        const Glyph* g = GlyphFor(*face, size, cp);
+        const int advance = g != nullptr ? g->advance : 0;
+        if (lineWidth + advance > maxWidth && at > lineStart && cp != U' ') {
+            if (lastSpace != std::string::npos) {
+                out[lastSpace] = '\n';
+                lineStart = lastSpace + 1;
+            } else {
+                out.insert(at, 1, '\n');
+                lineStart = at + 1;
+                ++i;
+            }
+            lastSpace = std::string::npos;
+            lineWidth = static_cast<int>(
+                Measure(std::string_view(out).substr(lineStart, i - lineStart), pixelSize).x);
+            continue;
+        }
+        if (cp == U' ') lastSpace = at;
+        lineWidth += advance;
+    }
+    return out;
+}
+
 void FontAtlas::Layout(std::string_view text, float pixelSize, glm::vec2 boxMin, glm::vec2 boxMax,
                        TextAlign horizontal, TextAlign vertical, std::vector<GlyphQuad>& out) {
     const int size = RoundSize(pixelSize);

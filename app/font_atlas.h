@@ -44,6 +44,10 @@ public:
                 TextAlign horizontal, TextAlign vertical, std::vector<GlyphQuad>& out);
     // Width and height in pixels of the laid-out text.
     glm::vec2 Measure(std::string_view text, float pixelSize);
+    // The text with line breaks put in so that no line is wider than maxWidth pixels: at
+    // the last space that keeps a line within it, or inside a word (a long path) that is
+    // wider on its own. Breaks already in the text stay.
+    std::string Wrap(std::string_view text, float pixelSize, float maxWidth);
 
     // Uploads glyphs rendered since the last call. Call once per frame before drawing.
     void Flush();

@@ -62,6 +62,7 @@ const char* UsageText() {
            "  --no-vsync          do not wait for the display between frames\n"
            "  --quit-after S      close the window after S seconds of real time\n"
            "  --fps               print the frames per second when the window closes\n"
+           "  --watch             reload the scene when a file under its folder is saved\n"
            "  --help              this text\n";
 }
 
@@ -151,6 +152,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             o.vsync = false;
         } else if (arg == "--fps") {
             o.reportFps = true;
+        } else if (arg == "--watch") {
+            o.watch = true;
         } else if (arg == "--quit-after") {
             double seconds = 0.0;
             if (!value(v)) return false;
@@ -179,6 +182,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
     }
     if (!CheckPlayOptions(o, error)) return false;
+    if (o.headless && o.watch) {
+        error = "--watch is for the window; leave out --headless";
+        return false;
+    }
     out = std::move(o);
     return true;
 }

@@ -32,6 +32,7 @@ struct Options {
     bool vsync = true;                          // --no-vsync
     std::optional<double> quitAfter;            // --quit-after S: close after S real seconds
     bool reportFps = false;                     // --fps: print frames per second on close
+    bool watch = false;  // --watch: reload the scene when a file under its folder is saved
 };
 
 // False, with a message, on an unknown option, a missing or malformed value, or options

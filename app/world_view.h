@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/draw_list.h"
@@ -30,13 +31,22 @@ public:
     bool WriteFramebuffer(const std::string& path, glm::ivec2 size, const Log& log);
     // Draw, then WriteFramebuffer.
     bool Capture(World& world, const std::string& path, glm::ivec2 size);
-    // Makes the world's screen captures real pictures drawn by this view, until it goes.
+    // Makes the world's screen captures real pictures drawn by this view, until it goes or
+    // DetachCaptures gives the world its own back end again.
     void AttachCaptures(World& world);
+    void DetachCaptures();
+
+    // A line over everything at the top of the screen, wrapped to its width, until it is
+    // cleared with an empty text (the window's --watch shows a refused reload's message).
+    void ShowNotice(std::string_view text);
+    const std::string& notice() const { return notice_; }
 
     GlRenderer& renderer() { return renderer_; }
     const DrawList& drawList() const { return list_; }
 
 private:
+    void AddNotice(glm::ivec2 size);
+
     GlRenderer renderer_;
     DrawList list_;
     UiGatherer ui_;
@@ -44,6 +54,9 @@ private:
     std::vector<uint8_t> pixels_;
     World* attached_ = nullptr;
     Graphics::CaptureBackEnd previous_;
+    std::string notice_;
+    std::string wrapped_;  // notice_ wrapped for wrappedWidth_
+    int wrappedWidth_ = 0;
 };
 
 }  // namespace ss

@@ -105,5 +105,45 @@ TEST_F(FontAtlasTest, LinesStackDownAndSizesScale) {
     EXPECT_TRUE(quads.empty());
 }
 
+TEST_F(FontAtlasTest, WrapKeepsEveryLineWithinTheWidthAndLosesNoCharacter) {
+    struct Case {
+        std::string text;
+        float width;
+        int minLines;  // at least this many lines after the wrap
+    };
+    const Case cases[] = {
+        {"Assets/maps/map3.json: line 7, /map/children/4/position: expected [x, y, z]", 200, 3},
+        {"short", 400, 1},
+        {"one two three four five six seven eight nine ten", 120, 4},
+        // A path without spaces is broken inside, not left running off the screen.
+        {"/a/very/long/folder/name/without/any/space/at/all/in/it.json", 150, 3},
+        {"first line\nsecond line", 400, 2},
+    };
+    for (const Case& c : cases) {
+        const std::string wrapped = fonts.Wrap(c.text, 20, c.width);
+        std::string lines = wrapped;
+        int count = 1;
+        size_t start = 0;
+        for (size_t at = 0; at <= wrapped.size(); ++at) {
+            if (at < wrapped.size() && wrapped[at] != '\n') continue;
+            EXPECT_LE(fonts.Measure(wrapped.substr(start, at - start), 20).x, c.width)
+                << "a line of \"" << wrapped << "\" is too wide";
+            if (at < wrapped.size()) ++count;
+            start = at + 1;
+        }
+        EXPECT_GE(count, c.minLines) << wrapped;
+        // Breaks replace spaces or come between characters; nothing else changes.
+        std::string joined, original;
+        for (char ch : wrapped) {
+            if (ch != '\n' && ch != ' ') joined += ch;
+        }
+        for (char ch : c.text) {
+            if (ch != '\n' && ch != ' ') original += ch;
+        }
+        EXPECT_EQ(joined, original);
+    }
+    EXPECT_EQ(fonts.Wrap("fits on one line", 20, 1000), "fits on one line");
+}
+
 }  // namespace
 }  // namespace ss

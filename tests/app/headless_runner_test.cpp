@@ -35,6 +35,8 @@ TEST(RunnerOptions, AcceptsTheDocumentedOptionsAndRefusesTheRest) {
         {{"--dump", "-"}, "--frames, --seconds, --input and --dump need --headless"},
         {{"--seconds", "2"}, "--frames, --seconds, --input and --dump need --headless"},
         {{"--headless", "--fps"}, "--quit-after, --fps and --no-vsync are for the window"},
+        {{"--watch", "--scene", "s.json"}, nullptr},
+        {{"--headless", "--watch"}, "--watch is for the window"},
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "ten"}, "--frames expects a whole number from 0, got \"ten\""},
         {{"--frames", "-1"}, "--frames expects a whole number from 0"},
