@@ -35,11 +35,12 @@ for _ in 1 2; do
   pause 0.3
 done
 shoot start
-# The first tap on the track starts the run.
+# The first tap on the track starts the run; the drags follow at once, so the squad is
+# photographed stacked before it meets anything on the track.
 xdotool mousemove --window "$WINDOW" 270 420 click 1
-pause 0.4
+pause 0.1
 drag 200 440 520
-pause 0.4
+pause 0.25
 shoot stacked
 drag 440 200 520
 pause 0.4
@@ -82,15 +83,27 @@ not_blank start "the title" 10 0.1 0.22 0.9 0.33
 not_blank win "the win title" 10 0.1 0.28 0.9 0.36
 not_blank win "the reward" 10 0.3 0.44 0.7 0.52
 
-# The squad: the soldiers' blue, in the middle of the track.
+# The squad: the soldiers' blue. Over the whole track it must be there in both pictures;
+# in the strip down the middle, where the right drag stacks the rows (and the left drag
+# takes the stacks down and moves the rows out), it must stand taller after the right one.
 SOLDIER=3a7bd5
-read -r _ top_s _ bottom_s n_s <<< "$(probe_value "$WORK/stacked.png" extent --extent 0.1 0.3 0.9 0.85 $SOLDIER)"
-read -r _ top_l _ bottom_l n_l <<< "$(probe_value "$WORK/spread.png" extent --extent 0.1 0.3 0.9 0.85 $SOLDIER)"
-[[ -n ${n_s:-} && -n ${n_l:-} ]] || fail "no soldier in stacked.png or spread.png"
-((n_s > 500 && n_l > 500)) || fail "the squad is hardly there: $n_s and $n_l soldier pixels"
+# extent_of FILE FX0 FX1: "top bottom count" of the soldiers' pixels between FX0 and FX1.
+extent_of() {
+  local e
+  e=$(probe_value "$1" extent --extent "$2" 0.3 "$3" 0.85 $SOLDIER)
+  [[ $e == none ]] && { echo "0 0 0"; return; }
+  read -r _ top _ bottom count <<< "$e"
+  echo "$top $bottom $count"
+}
+for shot in stacked spread; do
+  read -r _ _ n <<< "$(extent_of "$WORK/$shot.png" 0.05 0.95)"
+  ((n > 300)) || fail "$shot.png: the squad is hardly there ($n soldier pixels)"
+done
+read -r top_s bottom_s _ <<< "$(extent_of "$WORK/stacked.png" 0.42 0.58)"
+read -r top_l bottom_l _ <<< "$(extent_of "$WORK/spread.png" 0.42 0.58)"
 tall_s=$(echo "$bottom_s - $top_s" | bc -l)
 tall_l=$(echo "$bottom_l - $top_l" | bc -l)
-echo "squad height: $tall_s of the screen after the right drag, $tall_l after the left one"
-(($(echo "$tall_s > $tall_l * 1.4" | bc -l))) ||
+echo "squad height in the middle: $tall_s of the screen after the right drag, $tall_l after the left"
+(($(echo "$tall_s > 0.08 && $tall_s > $tall_l * 1.4" | bc -l))) ||
   fail "the squad is not taller after the right drag ($tall_s) than after the left ($tall_l)"
 echo "ok: the start screen, the stacked and spread squad and the win screen"
