@@ -1,5 +1,6 @@
 // Setting a run up for a replay, a recording or the bot, and ticking it.
 #include "app/play_session.h"
+#include "engine/frame_driver.h"
 
 #include <fstream>
 #include <ostream>
@@ -160,7 +161,7 @@ void PlaySession::Tick(World& world) {
     float delta = kTickSeconds;
     if (replay_ != nullptr) delta = replay_->BeforeTick(world);
     if (bot_ != nullptr) bot_->BeforeTick(world);
-    world.Tick(delta);
+    FrameDriver::Tick(world, delta);
     if (recorder_ != nullptr) recorder_->AfterTick(world, world.Service<Graphics>().screenSize());
     if (report_ != nullptr) report_->AfterTick(world);
 }

@@ -27,6 +27,7 @@
 #include "combat/enemy.h"
 #include "combat/gun_controller.h"
 #include "combat/obs.h"
+#include "engine/frame_driver.h"
 #include "engine/runtime.h"
 #include "level/register_game_components.h"
 #include "platform/physics.h"
@@ -198,7 +199,7 @@ struct Scene {
 
 __attribute__((noinline)) void RunFrame(Scene& scene) {
     scene.Refill();
-    scene.world->Tick(kFrame);
+    FrameDriver::Tick(*scene.world, kFrame);
 }
 
 Scene& TheScene() {

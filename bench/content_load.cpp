@@ -8,6 +8,7 @@
 
 #include "content/scene_loader.h"
 #include "content_fixture.h"
+#include "engine/frame_driver.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void BM_Instantiate20ObjectTemplate(benchmark::State& state) {
         benchmark::DoNotOptimize(clone);
         state.PauseTiming();
         world.DestroyImmediate(clone);
-        world.Tick(1.0f / 60.0f);
+        ss::FrameDriver::Tick(world, 1.0f / 60.0f);
         state.ResumeTiming();
     }
 }
@@ -130,7 +131,7 @@ void BM_Build20ObjectInstanceFromJson(benchmark::State& state) {
         state.PauseTiming();
         world.DestroyImmediate(loaded.objects[0]);
         world.DestroyImmediate(world.FindTemplate("Squad").root());
-        world.Tick(1.0f / 60.0f);
+        ss::FrameDriver::Tick(world, 1.0f / 60.0f);
         state.ResumeTiming();
     }
 }

@@ -12,6 +12,7 @@
 #include "alloc_counter.h"
 #include "engine/bullet_convert.h"
 #include "engine/bullet_physics.h"
+#include "engine/frame_driver.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -47,7 +48,7 @@ struct Scene {
         BuildTrack();
         BuildSquad();
         BuildRays();
-        for (int i = 0; i < 10; ++i) world.Tick(1.0f / 60.0f);
+        for (int i = 0; i < 10; ++i) FrameDriver::Tick(world, 1.0f / 60.0f);
         CollectRaw();
     }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "engine/frame_driver.h"
 #include "level/register_game_components.h"
 #include "platform/world.h"
 #include "pool/object_pool_manager.h"
@@ -59,14 +60,14 @@ void BM_PoolSpawnDeSpawn(benchmark::State& state) {
     // Warm the pool, its containers and the first frames once.
     scene.manager->DeSpawn(
         &scene.manager->Spawn(scene.soldier, {1, 0, 2}, kIdentity, -1)->gameObject());
-    for (int i = 0; i < 3; ++i) scene.world.Tick(1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i) ss::FrameDriver::Tick(scene.world, 1.0f / 60.0f);
     const uint64_t before = ss::test::AllocationCount();
     int pairs = 0;
     for (auto _ : state) {
         ss::Transform* clone = scene.manager->Spawn(scene.soldier, {1, 0, 2}, kIdentity, -1);
         benchmark::DoNotOptimize(clone);
         scene.manager->DeSpawn(&clone->gameObject());
-        if (++pairs % kPairsPerFrame == 0) scene.world.Tick(1.0f / 60.0f);
+        if (++pairs % kPairsPerFrame == 0) ss::FrameDriver::Tick(scene.world, 1.0f / 60.0f);
     }
     state.counters["allocs/op"] = static_cast<double>(ss::test::AllocationCount() - before) /
                                   static_cast<double>(state.iterations());
@@ -81,7 +82,7 @@ void BM_InstantiateDestroy(benchmark::State& state) {
         ss::GameObject* clone = scene.world.Instantiate(scene.soldier, {1, 0, 2}, kIdentity);
         benchmark::DoNotOptimize(clone);
         scene.world.Destroy(clone);
-        if (++pairs % kPairsPerFrame == 0) scene.world.Tick(1.0f / 60.0f);
+        if (++pairs % kPairsPerFrame == 0) ss::FrameDriver::Tick(scene.world, 1.0f / 60.0f);
     }
     state.counters["allocs/op"] = static_cast<double>(ss::test::AllocationCount() - before) /
                                   static_cast<double>(state.iterations());
@@ -96,7 +97,7 @@ void BM_PoolReturnOldestOfMany(benchmark::State& state) {
     std::vector<ss::Ref<ss::GameObject>> handedOut(static_cast<size_t>(out));
     for (auto& clone : handedOut)
         clone = &scene.manager->Spawn(scene.soldier, {1, 0, 2}, kIdentity, -1)->gameObject();
-    for (int i = 0; i < 3; ++i) scene.world.Tick(1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i) ss::FrameDriver::Tick(scene.world, 1.0f / 60.0f);
     const uint64_t before = ss::test::AllocationCount();
     size_t oldest = 0;
     int pairs = 0;
@@ -105,7 +106,7 @@ void BM_PoolReturnOldestOfMany(benchmark::State& state) {
         handedOut[oldest] =
             &scene.manager->Spawn(scene.soldier, {1, 0, 2}, kIdentity, -1)->gameObject();
         oldest = (oldest + 1) % handedOut.size();
-        if (++pairs % kPairsPerFrame == 0) scene.world.Tick(1.0f / 60.0f);
+        if (++pairs % kPairsPerFrame == 0) ss::FrameDriver::Tick(scene.world, 1.0f / 60.0f);
     }
     state.counters["allocs/op"] = static_cast<double>(ss::test::AllocationCount() - before) /
                                   static_cast<double>(state.iterations());

@@ -35,6 +35,7 @@
 #include "combat/gun_controller.h"
 #include "combat/obs.h"
 #include "engine/bullet_physics.h"
+#include "engine/frame_driver.h"
 #include "engine/runtime.h"
 #include "level/level_manager.h"
 #include "platform/physics.h"
@@ -111,7 +112,7 @@ public:
         squad_->manager->UpdateAllPos();
         if (++frames_ % kFramesPerAttempt == 0) squad_->carrier->Init();
         Refill();
-        world_->Tick(kFrame);
+        ss::FrameDriver::Tick(*world_, kFrame);
     }
 
     size_t inFlight() const {

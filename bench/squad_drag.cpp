@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
+#include "engine/frame_driver.h"
 #include "squad_scene.h"
 
 namespace {
@@ -21,7 +22,7 @@ void RunSquadFrames(benchmark::State& state, bool timeTheWorld) {
     options.createSoliderCount = soldiers;
     ss::test::SquadScene scene(world, options);
     world.input().QueuePointerDown({500.0f, 800.0f});  // held still: sampled, no step
-    world.Tick(kFrame);
+    ss::FrameDriver::Tick(world, kFrame);
     ss::SolidersManager& manager = *scene.manager;
 
     bool stack = true;
@@ -35,7 +36,7 @@ void RunSquadFrames(benchmark::State& state, bool timeTheWorld) {
         stack = !stack;
         manager.UpdateAllPos();
         if (timing && !timeTheWorld) state.PauseTiming();
-        world.Tick(kFrame);
+        ss::FrameDriver::Tick(world, kFrame);
         if (timing && !timeTheWorld) state.ResumeTiming();
     };
     for (int i = 0; i < 120; ++i) frame();

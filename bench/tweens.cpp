@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "engine/frame_driver.h"
 #include "engine/services.h"
 #include "platform/scene.h"
 
@@ -29,7 +30,7 @@ void MeasureFrames(benchmark::State& state, Scene& scene, int tweens) {
     const uint64_t before = ss::test::AllocationCount();
     uint64_t frames = 0;
     for (auto _ : state) {
-        scene.world.Tick(kFrame);
+        ss::FrameDriver::Tick(scene.world, kFrame);
         ++frames;
     }
     const uint64_t allocations = ss::test::AllocationCount() - before;
@@ -64,7 +65,7 @@ void BM_RunningTweens(benchmark::State& state) {
                 break;
         }
     }
-    for (int i = 0; i < 3; ++i) scene.world.Tick(kFrame);
+    for (int i = 0; i < 3; ++i) ss::FrameDriver::Tick(scene.world, kFrame);
     MeasureFrames(state, scene, count);
     benchmark::DoNotOptimize(sink);
 }
@@ -84,7 +85,7 @@ void BM_ChurningTweens(benchmark::State& state) {
         }
     };
     for (ss::Transform* node : scene.nodes) Restart{&scene, node}();
-    for (int i = 0; i < 20; ++i) scene.world.Tick(kFrame);
+    for (int i = 0; i < 20; ++i) ss::FrameDriver::Tick(scene.world, kFrame);
     MeasureFrames(state, scene, count);
 }
 BENCHMARK(BM_ChurningTweens)->Arg(5000)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "engine/frame_driver.h"
 #include "engine/render_install.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -37,7 +38,7 @@ void BuildHud(World& world, int elements) {
             if (i % 5 == 0) item->AddComponent<Button>();
         }
     }
-    for (int i = 0; i < 3; ++i) world.Tick(1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i) FrameDriver::Tick(world, 1.0f / 60.0f);
 }
 
 template <class Work>

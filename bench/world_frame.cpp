@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
+#include "engine/frame_driver.h"
 #include "platform/world.h"
 
 namespace {
@@ -20,12 +21,12 @@ void BM_WorldFrame(benchmark::State& state) {
     world.log().SetSink([](ss::LogLevel, std::string_view) {});
     const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) world.CreateObject("mover")->AddComponent<Mover>();
-    for (int i = 0; i < 3; ++i) world.Tick(1.0f / 60.0f);  // past Start
+    for (int i = 0; i < 3; ++i) ss::FrameDriver::Tick(world, 1.0f / 60.0f);  // past Start
 
     const uint64_t before = ss::test::AllocationCount();
     uint64_t frames = 0;
     for (auto _ : state) {
-        world.Tick(1.0f / 60.0f);
+        ss::FrameDriver::Tick(world, 1.0f / 60.0f);
         ++frames;
     }
     const uint64_t allocations = ss::test::AllocationCount() - before;
@@ -52,12 +53,12 @@ void BM_WorldFrameWithIdleComponents(benchmark::State& state) {
         object->AddComponent<Mover>();
         for (int k = 0; k < 3; ++k) object->AddComponent<Idle>();
     }
-    for (int i = 0; i < 3; ++i) world.Tick(1.0f / 60.0f);  // past Start
+    for (int i = 0; i < 3; ++i) ss::FrameDriver::Tick(world, 1.0f / 60.0f);  // past Start
 
     const uint64_t before = ss::test::AllocationCount();
     uint64_t frames = 0;
     for (auto _ : state) {
-        world.Tick(1.0f / 60.0f);
+        ss::FrameDriver::Tick(world, 1.0f / 60.0f);
         ++frames;
     }
     const uint64_t allocations = ss::test::AllocationCount() - before;

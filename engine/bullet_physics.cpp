@@ -1,6 +1,7 @@
 // The physics service's structure: which Bullet object stands for which collider and
 // body, and rebuilding them when a collider, a body or a designer value changes.
 #include "engine/bullet_physics.h"
+#include "engine/frame_driver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -529,8 +530,8 @@ void BulletPhysics::Flush() {
 void InstallPhysics(World& world, const PhysicsSettings& settings) {
     auto& physics = world.AddService<Physics>(std::make_unique<BulletPhysics>(world, settings));
     auto* bullet = static_cast<BulletPhysics*>(&physics);
-    world.AddStageHook(
-        FrameStage::Physics, [bullet] { bullet->RunFrame(); }, &physics);
+    FrameDriver::AddStageHook(
+        world, FrameStage::Physics, [bullet] { bullet->RunFrame(); }, &physics);
 }
 
 void RegisterPhysicsTypes(ComponentTypes& types) {

@@ -1,6 +1,7 @@
 // The graphics service: the screen, screen captures and the lists the renderer reads.
 #include <algorithm>
 
+#include "engine/frame_driver.h"
 #include "platform/device.h"
 #include "platform/render.h"
 #include "platform/world.h"
@@ -31,8 +32,8 @@ Graphics::Graphics(World& world) : world_(world), materials_(world.log()) {
     capture_ = [&log](const std::string& path, glm::ivec2) {
         return CaptureWithoutRenderer(log, path);
     };
-    world.AddStageHook(
-        FrameStage::EndOfFrame, [this] { EndOfFrame(); }, this);
+    FrameDriver::AddStageHook(
+        world, FrameStage::EndOfFrame, [this] { EndOfFrame(); }, this);
 }
 
 void Graphics::screenSize(glm::ivec2 size) {

@@ -25,7 +25,7 @@ std::string DesktopModel() {
 
 Tweens& InstallTweens(World& world) {
     // Hooks look their service up each frame, so a test may swap the back end safely.
-    world.AddStageHook(FrameStage::Tweens, [&world] {
+    FrameDriver::AddStageHook(world, FrameStage::Tweens, [&world] {
         if (Tweens* tweens = world.TryService<Tweens>()) FrameDriver::Advance(*tweens);
     });
     return world.AddService(std::make_unique<Tweens>(world));
@@ -56,7 +56,7 @@ Files& InstallFiles(World& world) {
 Analytics& InstallAnalytics(World& world, const std::string& dataDir, bool inMemory) {
     if (inMemory)
         return world.AddService<Analytics>(std::make_unique<RecordingAnalytics>(world.log()));
-    world.AddStageHook(FrameStage::EndOfFrame, [&world] {
+    FrameDriver::AddStageHook(world, FrameStage::EndOfFrame, [&world] {
         if (auto* file = dynamic_cast<FileAnalytics*>(world.TryService<Analytics>()))
             file->DeliverMessages();
     });
@@ -68,7 +68,7 @@ Haptics& InstallHaptics(World& world) {
 }
 
 Audio& InstallAudio(World& world) {
-    world.AddStageHook(FrameStage::EndOfFrame, [&world] {
+    FrameDriver::AddStageHook(world, FrameStage::EndOfFrame, [&world] {
         Audio* audio = world.TryService<Audio>();
         if (audio != nullptr && !audio->outputAttached())
             audio->AdvanceSilently(world.time().unscaledDeltaTime());

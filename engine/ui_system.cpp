@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/frame_driver.h"
 #include "engine/ui_draw_shape.h"
 #include "engine/ui_geometry.h"
 #include "platform/render.h"
@@ -69,8 +70,8 @@ UiSystem::UiSystem(World& world) : world_(world), shape_(std::make_unique<UiDraw
     paths_.reserve(256);
     scratchDraw_.reserve(512);
     scratchHits_.reserve(64);
-    world.AddStageHook(
-        FrameStage::Input,
+    FrameDriver::AddStageHook(
+        world, FrameStage::Input,
         [this] {
             Layout();
             HandlePointer();

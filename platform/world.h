@@ -1,6 +1,6 @@
 // The world: owner of every scene object, template and service, and the frame loop.
 //
-// One frame, in this order (Tick):
+// One frame, in this order (the engine's frame loop, engine/frame_driver.h):
 //   input latch (UI pointer events) -> Start of newly woken components -> fixed physics
 //   steps (0.02 s of scaled time each, contacts delivered after each step) -> Start of
 //   components woken during the steps -> Update -> tweens -> timed routines -> deferred
@@ -8,9 +8,9 @@
 // So a component has started before its first contact, and a routine that waits as long
 // as a tween sees the tween's end value.
 // Services (physics, tweens, settings, ...) register themselves with AddService and hook
-// into their stage with AddStageHook; a hook that names its service as owner goes when the
-// service is replaced, so no hook outlives what it calls. Nothing here is global: game code reaches
-// the world through its component's world().
+// into their stage through the engine's frame driver; a hook that names its service as
+// owner goes when the service is replaced, so no hook outlives what it calls. Nothing here is
+// global: game code reaches the world through its component's world().
 #pragma once
 
 #include <deque>
@@ -167,10 +167,6 @@ public:
         AddServiceEntry(std::type_index(typeid(T)), ServicePtr(service.release(), &DeleteAs<T>));
         return ref;
     }
-    // Runs the hook in its stage every frame from the next stage run on. With an owner (the
-    // service the hook calls, as registered), the hook is removed when that service is
-    // replaced by AddService.
-    void AddStageHook(FrameStage stage, std::function<void()> hook, const void* owner = nullptr);
 
     // ---- designer instances (see platform/instance.h) --------------------------------
     // The live component registered under the kind; null when none.
@@ -179,7 +175,6 @@ public:
     bool AddInstance(const std::type_info& kind, Component& component);
 
     // ---- the frame -------------------------------------------------------------------
-    void Tick(float unscaledDelta);
     uint64_t frameCount() const { return time_.frameCount(); }
     size_t objectCount() const { return objects_.size(); }
     const SlotTable& slots() const { return slots_; }
@@ -188,6 +183,13 @@ private:
     friend class Transform;
     friend class GameObject;
     friend class Component;
+    // The frame loop and the stage hooks are the engine's: game code never runs a frame.
+    friend struct FrameDriver;
+    void Tick(float unscaledDelta);
+    // Runs the hook in its stage every frame from the next stage run on. With an owner (the
+    // service the hook calls, as registered), the hook is removed when that service is
+    // replaced by AddService.
+    void AddStageHook(FrameStage stage, std::function<void()> hook, const void* owner = nullptr);
     // Lifecycle plumbing used by GameObject, Transform and Component.
     void OnActiveChanged(GameObject& object);
     void OnComponentAttached(GameObject& object, Component& component);

@@ -12,6 +12,7 @@
 #include "app/fixed_step.h"
 #include "app/headless_runner.h"
 #include "app/level_report.h"
+#include "engine/frame_driver.h"
 #include "level/level_manager.h"
 #include "platform/settings.h"
 
@@ -63,11 +64,11 @@ bool BotWins(int map, int mapCount, uint64_t seed, std::string& mapName) {
     if (world == nullptr) return false;
     AutoplayBot bot(seed);
     LevelReport report;
-    world->Tick(kTickSeconds);
+    FrameDriver::Tick(*world, kTickSeconds);
     if (map == mapCount - 1) LevelManager::instance(*world)->LoadMap(map);
     for (uint64_t tick = 0; tick < kTickLimit && report.rows().empty(); ++tick) {
         bot.BeforeTick(*world);
-        world->Tick(kTickSeconds);
+        FrameDriver::Tick(*world, kTickSeconds);
         report.AfterTick(*world);
     }
     report.Close(*world);

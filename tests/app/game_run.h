@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/headless_runner.h"
+#include "engine/frame_driver.h"
 #include "engine/scripted_input.h"
 #include "platform/scene.h"
 
@@ -45,7 +46,7 @@ public:
     void Frame() {
         ++frames_;
         script_.Feed(world->input(), static_cast<double>(frames_) / kHz);
-        world->Tick(1.0f / static_cast<float>(kHz));
+        FrameDriver::Tick(*world, 1.0f / static_cast<float>(kHz));
     }
 
     GameObject& Object(const char* path) const {

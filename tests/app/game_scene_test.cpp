@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/headless_runner.h"
+#include "engine/frame_driver.h"
 #include "engine/scripted_input.h"
 #include "level/level_manager.h"
 #include "platform/scene.h"
@@ -81,7 +82,7 @@ private:
     void Frame() {
         ++frames_;
         input.Feed(world->input(), static_cast<double>(frames_) / 60.0);
-        world->Tick(kStep);
+        FrameDriver::Tick(*world, kStep);
     }
     ScriptedInput input;
     int frames_ = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/headless_runner.h"
+#include "engine/frame_driver.h"
 #include "engine/scripted_input.h"
 #include "level/level_manager.h"
 #include "platform/scene.h"
@@ -84,7 +85,7 @@ Play PlayLevel(int level, const std::string& scriptName) {
     int alive = -1;
     for (int frame = 1; world->time().time() < kTimeLimit; ++frame) {
         script->Feed(world->input(), static_cast<double>(frame) / 60.0);
-        world->Tick(kStep);
+        FrameDriver::Tick(*world, kStep);
         if (frame == 1) {
             for (const Ref<GameObject>& ref : flow.maps) {
                 const GameObject* map = ref.Get();

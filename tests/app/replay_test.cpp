@@ -15,6 +15,7 @@
 #include "app/input_recorder.h"
 #include "app/play_session.h"
 #include "app/replay_file.h"
+#include "engine/frame_driver.h"
 #include "level/level_manager.h"
 
 namespace ss::app {
@@ -96,7 +97,7 @@ TEST(InputRecorder, WhatEveryTickLatchedIsLatchedAgainOnReplay) {
     std::vector<Latched> seen;
     for (const TickEvents& events : ticks) {
         Queue(live->input(), events);
-        live->Tick(kTickSeconds);
+        FrameDriver::Tick(*live, kTickSeconds);
         seen.push_back(LatchedOf(live->input()));
         recorder.AfterTick(*live, live->Service<Graphics>().screenSize());
     }
@@ -108,7 +109,7 @@ TEST(InputRecorder, WhatEveryTickLatchedIsLatchedAgainOnReplay) {
     std::unique_ptr<World> replayed = CreateRuntime(runtime);
     ReplayFeed feed(std::move(*parsed));
     for (size_t i = 0; i < ticks.size(); ++i) {
-        replayed->Tick(feed.BeforeTick(*replayed));
+        FrameDriver::Tick(*replayed, feed.BeforeTick(*replayed));
         EXPECT_EQ(LatchedOf(replayed->input()), seen[i]) << "tick " << i + 1;
     }
     EXPECT_TRUE(feed.finished(*replayed));

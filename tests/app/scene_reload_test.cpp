@@ -13,6 +13,7 @@
 
 #include "app/scene_reload.h"
 #include "app/scene_watch.h"
+#include "engine/frame_driver.h"
 #include "engine/scripted_input.h"
 #include "level/level_manager.h"
 #include "platform/render.h"
@@ -67,7 +68,7 @@ protected:
         ASSERT_TRUE(tap.has_value()) << error;
         for (int frame = 1; frame <= static_cast<int>(seconds * 60); ++frame) {
             tap->Feed(world.input(), frame / 60.0);
-            world.Tick(1.0f / 60.0f);
+            FrameDriver::Tick(world, 1.0f / 60.0f);
         }
     }
 
@@ -129,7 +130,7 @@ TEST_F(SceneReloadTest, AGoodSaveGivesTheNewSceneWithTheCameraWhereItStood) {
     EXPECT_NEAR(keptAt.z, cameraAt.z, 1e-4f);
     // The squad carries the camera: it starts the next run from there, and its first frame
     // takes that place as its start.
-    fresh->Tick(1.0f / 60.0f);
+    FrameDriver::Tick(*fresh, 1.0f / 60.0f);
     EXPECT_NEAR(SeenCameraAt(*fresh).z, cameraAt.z, 1e-4f);
     EXPECT_EQ(watcher.Poll(*fresh, 20.0), nullptr) << "one save, one reload";
 }

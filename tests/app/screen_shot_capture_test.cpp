@@ -9,6 +9,7 @@
 #include "../services/temp_folder.h"
 #include "app/png_file.h"
 #include "app/world_view.h"
+#include "engine/frame_driver.h"
 #include "engine/runtime.h"
 #include "gl_test_context.h"
 #include "platform/input.h"
@@ -52,7 +53,7 @@ protected:
     }
     void Frame(std::initializer_list<Key> keys = {}) {
         for (Key key : keys) world->input().QueueKeyDown(key);
-        world->Tick(1.0f / 60.0f);
+        FrameDriver::Tick(*world, 1.0f / 60.0f);
     }
     // The pictures in the size folder, oldest first.
     std::vector<RgbaImage> Pictures() const {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/headless_runner.h"
+#include "engine/frame_driver.h"
 #include "level/level_manager.h"
 #include "platform/audio.h"
 #include "platform/scene.h"
@@ -39,7 +40,7 @@ protected:
         return found;
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Tick(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i) FrameDriver::Tick(*world, 1.0f / 60.0f);
     }
     void Tap(const char* path) {
         const glm::vec3 at = Find(path)->transform().position();

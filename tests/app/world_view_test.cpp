@@ -9,6 +9,7 @@
 #include "alloc_counter.h"
 #include "app/png_file.h"
 #include "app/world_view.h"
+#include "engine/frame_driver.h"
 #include "engine/runtime.h"
 #include "gl_test_context.h"
 #include "platform/animation.h"
@@ -56,7 +57,7 @@ protected:
     RgbaImage CaptureFrame(const std::string& name) {
         const std::string path = std::string(SS_BINARY_DIR) + "/" + name;
         world->Service<Graphics>().CaptureScreenshot(path);
-        world->Tick(1.0f / 60.0f);
+        FrameDriver::Tick(*world, 1.0f / 60.0f);
         RgbaImage image;
         std::string error;
         EXPECT_TRUE(ReadPng(path, image, error)) << error;
@@ -149,7 +150,7 @@ TEST_F(WorldViewTest, TransparentMaterialsCharactersAndWorldTextShow) {
 TEST_F(WorldViewTest, AFailedCaptureIsLoggedWithItsPath) {
     const std::string path = std::string(SS_BINARY_DIR) + "/no/such/folder/shot.png";
     world->Service<Graphics>().CaptureScreenshot(path);
-    world->Tick(1.0f / 60.0f);
+    FrameDriver::Tick(*world, 1.0f / 60.0f);
     const auto errors = logs.Lines(LogLevel::Error);
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find(path), std::string::npos);

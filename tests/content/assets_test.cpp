@@ -4,6 +4,7 @@
 
 #include "content/game_content.h"
 #include "content/scene_loader.h"
+#include "engine/frame_driver.h"
 #include "engine/runtime.h"
 #include "world_fixture.h"
 
@@ -26,7 +27,7 @@ TEST(ShippedAssets, TheGameSceneAndTheDemoLoadAndRunWithoutErrors) {
             content::LoadSceneFile(*world, std::string(SS_SOURCE_DIR) + scene, load, loaded, error))
             << error;
         EXPECT_FALSE(loaded.objects.empty());
-        for (int i = 0; i < 60; ++i) world->Tick(1.0f / 60.0f);
+        for (int i = 0; i < 60; ++i) FrameDriver::Tick(*world, 1.0f / 60.0f);
         EXPECT_TRUE(logs.Lines(LogLevel::Error).empty());
         EXPECT_TRUE(logs.Lines(LogLevel::Warning).empty());
     }

@@ -15,6 +15,7 @@
 #include "content/game_content.h"
 #include "content/scene_loader.h"
 #include "content_fixture.h"
+#include "engine/frame_driver.h"
 #include "engine/runtime.h"
 #include "world_fixture.h"
 
@@ -139,7 +140,7 @@ void LoadDamaged(World& world, content::ContentFiles& files, const content::Load
     std::string error;
     if (content::LoadContent(world, files, options, result, error)) {
         ++outcomes.loaded;
-        for (int frame = 0; frame < 3; ++frame) world.Tick(1.0f / 60.0f);
+        for (int frame = 0; frame < 3; ++frame) FrameDriver::Tick(world, 1.0f / 60.0f);
         return;
     }
     ++outcomes.refused;

@@ -5,6 +5,7 @@
 #include "content/scene_loader.h"
 #include "content/state_dump.h"
 #include "content_fixture.h"
+#include "engine/frame_driver.h"
 #include "world_fixture.h"
 
 namespace ss {
@@ -94,7 +95,7 @@ TEST_F(StateDumpTest, TheSameRunDumpsTheSameText) {
         EXPECT_TRUE(
             content::LoadSceneFile(w, test::FixturePath("rich/scene.json"), {}, loaded, error))
             << error;
-        for (int i = 0; i < 10; ++i) w.Tick(1.0f / 60.0f);
+        for (int i = 0; i < 10; ++i) FrameDriver::Tick(w, 1.0f / 60.0f);
         return content::DumpStateText(w);
     };
     const std::string first = run();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_driver.h"
 #include "platform/assert.h"
 #include "world_fixture.h"
 
@@ -37,7 +38,7 @@ TEST_F(AssertTest, TheInstalledHandlerHearsEachProgrammerError) {
     Ref<GameObject> ref(object);
     world.DestroyImmediate(object);
     EXPECT_EQ(ref.operator->(), nullptr);
-    world.AddStageHook(static_cast<FrameStage>(99), [] {});
+    FrameDriver::AddStageHook(world, static_cast<FrameStage>(99), [] {});
     Step();
     EXPECT_EQ(heard, (std::vector<std::string>{"dereferencing a null or destroyed Ref",
                                                "AddStageHook: not a frame stage"}));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_driver.h"
 #include "world_fixture.h"
 
 namespace ss {
@@ -215,14 +216,14 @@ TEST_F(LifecycleTest, FrameRunsStagesInTheDocumentedOrder) {
         return p;
     };
     // Hooks in reverse of the tick order: the world, not the order of adding, decides.
-    world.AddStageHook(FrameStage::EndOfFrame, [&] { order.push_back("end"); });
-    world.AddStageHook(FrameStage::Tweens, [&] { order.push_back("tweens"); });
-    world.AddStageHook(FrameStage::Physics, [&] {
+    FrameDriver::AddStageHook(world, FrameStage::EndOfFrame, [&] { order.push_back("end"); });
+    FrameDriver::AddStageHook(world, FrameStage::Tweens, [&] { order.push_back("tweens"); });
+    FrameDriver::AddStageHook(world, FrameStage::Physics, [&] {
         order.push_back("physics");
         // Made during the steps (a contact spawning a pickup): started before the updates.
         if (world.frameCount() == 1) probe("spawned");
     });
-    world.AddStageHook(FrameStage::Input, [&] { order.push_back("input"); });
+    FrameDriver::AddStageHook(world, FrameStage::Input, [&] { order.push_back("input"); });
     Probe* first = probe("probe");
     Step();
     world.Destroy(&first->gameObject());

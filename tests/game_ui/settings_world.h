@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/desktop_haptics.h"
+#include "engine/frame_driver.h"
 #include "engine/runtime.h"
 #include "platform/haptics.h"
 #include "platform/settings.h"
@@ -29,11 +30,11 @@ public:
         InstallServices(world, options);
     }
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) world.Tick(kFrame);
+        for (int i = 0; i < frames; ++i) FrameDriver::Tick(world, kFrame);
     }
     void StepSeconds(double seconds) {
         const double end = world.time().time() + seconds - 1e-9;
-        while (world.time().time() < end) world.Tick(kFrame);
+        while (world.time().time() < end) FrameDriver::Tick(world, kFrame);
     }
     Settings& settings() { return world.Service<Settings>(); }
     const DesktopHaptics& haptics() {

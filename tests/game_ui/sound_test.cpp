@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../services/temp_folder.h"
+#include "engine/frame_driver.h"
 #include "platform/audio.h"
 #include "platform/ui.h"
 #include "settings_world.h"
@@ -113,7 +114,7 @@ TEST(SoundTest, WithoutAPlayerOrAMixerEffectsAreSilentNoOps) {
     SoundPlayer::Play(bare, SoundEffect::Fail);  // nothing registered
     bare.log().SetSink([](LogLevel, std::string_view) {});
     bare.CreateObject("Sound")->AddComponent<SoundPlayer>();
-    bare.Tick(1.0f / 60.0f);
+    FrameDriver::Tick(bare, 1.0f / 60.0f);
     ASSERT_NE(SoundPlayer::instance(bare), nullptr);
     SoundPlayer::Play(bare, SoundEffect::Fail);  // a world without a mixer: nothing to play into
     EXPECT_EQ(bare.TryService<Audio>(), nullptr);

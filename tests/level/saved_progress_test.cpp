@@ -74,5 +74,19 @@ TEST_F(SavedProgressTest, TestAndSeedWritesTheDefaultOnlyWhenTheKeyIsMissing) {
     EXPECT_EQ(ReadOrSeedFloat(settings, "Money", 0.0f), 250.5f);
 }
 
+// The store keeps a value no read understands (another type here; a foreign or damaged
+// file's row in the store's own tests): test and seed reads the seed and writes nothing.
+TEST_F(SavedProgressTest, TestAndSeedLeavesAValueOfAnotherTypeInTheStore) {
+    settings.SetString("Level", "three");
+    settings.SetString("Money", "lots");
+    settings.SetFloat("UpgradeLevel1", 2.5f);
+    EXPECT_EQ(ReadOrSeedInt(settings, "Level", 0), 0);
+    EXPECT_EQ(ReadOrSeedFloat(settings, "Money", 0.0f), 0.0f);
+    EXPECT_EQ(ReadOrSeedInt(settings, "UpgradeLevel1", 1), 1);
+    EXPECT_EQ(settings.GetString("Level"), "three");
+    EXPECT_EQ(settings.GetString("Money"), "lots");
+    EXPECT_EQ(settings.GetFloat("UpgradeLevel1"), 2.5f);
+}
+
 }  // namespace
 }  // namespace ss

@@ -2,6 +2,7 @@
 // nodes, fixed steps, designer fields and bad values.
 #include <gtest/gtest.h>
 
+#include "engine/frame_driver.h"
 #include "physics_fixture.h"
 
 namespace ss {
@@ -141,18 +142,18 @@ TEST_F(BodyTest, StepsFollowScaledTimeUpToTheCapPerFrame) {
     PhysicsSettings settings = physics->settings();
     settings.maxStepsPerFrame = 3;
     physics->settings(settings);
-    world.Tick(0.3f);  // 15 steps' worth
+    FrameDriver::Tick(world, 0.3f);  // 15 steps' worth
     EXPECT_EQ(physics->stepCount(), 3u);
-    world.Tick(0.01f);  // the dropped remainder does not come back
+    FrameDriver::Tick(world, 0.01f);  // the dropped remainder does not come back
     EXPECT_EQ(physics->stepCount(), 3u);
-    world.Tick(0.01f);
+    FrameDriver::Tick(world, 0.01f);
     EXPECT_EQ(physics->stepCount(), 4u);
 
     world.time().timeScale(0.0f);
     Step(30);
     EXPECT_EQ(physics->stepCount(), 4u);
     world.time().timeScale(0.5f);
-    world.Tick(0.08f);  // 0.04 s of game time
+    FrameDriver::Tick(world, 0.08f);  // 0.04 s of game time
     EXPECT_EQ(physics->stepCount(), 6u);
 }
 
@@ -224,7 +225,7 @@ TEST(PhysicsInstall, InstallingPhysicsAgainReplacesTheServiceAndItsStep) {
     GameObject* ball = world.CreateObject("ball");
     ball->AddComponent<SphereCollider>()->radius(0.5f);
     ball->AddComponent<Rigidbody>();
-    for (int i = 0; i < 30; ++i) world.Tick(0.02f);
+    for (int i = 0; i < 30; ++i) FrameDriver::Tick(world, 0.02f);
     EXPECT_EQ(physics.stepCount(), 30u);
     EXPECT_LT(ball->transform().position().y, -0.1f) << "the new service steps the ball";
 }

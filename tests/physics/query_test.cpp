@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/frame_driver.h"
 #include "physics_fixture.h"
 
 namespace ss {
@@ -315,7 +316,7 @@ TEST(PhysicsWithoutService, CollidersAndBodiesKeepTheirValuesAndDoNothing) {
     box->size({2, 2, 2});
     rb->velocity({1, 0, 0});
     rb->AddImpulse({1, 0, 0});
-    world.Tick(0.1f);
+    FrameDriver::Tick(world, 0.1f);
     EXPECT_EQ(box->attachedRigidbody(), rb);
     EXPECT_EQ(rb->velocity(), glm::vec3(2, 0, 0));
     EXPECT_EQ(o->transform().position(), glm::vec3(0.0f));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_driver.h"
 #include "engine/render_install.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -19,7 +20,7 @@ TEST_F(WorldFixture, AServiceInstalledInsideAStageHookIsSafe) {
     // Each install comes from inside a running stage, which adds that service's own hook
     // to the list being run.
     std::vector<std::string> written;
-    world.AddStageHook(FrameStage::EndOfFrame, [&] {
+    FrameDriver::AddStageHook(world, FrameStage::EndOfFrame, [&] {
         if (world.TryService<Graphics>() != nullptr) return;
         Graphics& graphics = InstallGraphics(world, {1080, 1920});
         graphics.SetCaptureBackEnd([&](const std::string& path, glm::ivec2) {
@@ -28,7 +29,7 @@ TEST_F(WorldFixture, AServiceInstalledInsideAStageHookIsSafe) {
         });
         graphics.CaptureScreenshot("late.png");
     });
-    world.AddStageHook(FrameStage::Physics, [&] {
+    FrameDriver::AddStageHook(world, FrameStage::Physics, [&] {
         if (world.TryService<UiSystem>() == nullptr && world.TryService<Graphics>() != nullptr)
             InstallUi(world);
     });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "alloc_counter.h"
+#include "engine/frame_driver.h"
 #include "engine/runtime.h"
 #include "platform/audio.h"
 #include "platform/world.h"
@@ -100,14 +101,14 @@ TEST(AudioTest, WithNoOutputTheWorldRunsVoicesOutInSilence) {
     const SoundId win = audio.AddClip("win", Constant(Audio::kSampleRate / 10, 0.2f), 1);  // 0.1 s
     audio.Play(win);
     world->time().timeScale(0.0f);  // a frozen game still hears its sounds end
-    for (int i = 0; i < 5; ++i) world->Tick(1.0f / 60.0f);
+    for (int i = 0; i < 5; ++i) FrameDriver::Tick(*world, 1.0f / 60.0f);
     EXPECT_EQ(audio.voicesPlaying(win), 1);
-    for (int i = 0; i < 2; ++i) world->Tick(1.0f / 60.0f);
+    for (int i = 0; i < 2; ++i) FrameDriver::Tick(*world, 1.0f / 60.0f);
     EXPECT_EQ(audio.voicesPlaying(win), 0);
 
     audio.outputAttached(true);  // from now on the front end's pulls move it on
     audio.Play(win);
-    for (int i = 0; i < 30; ++i) world->Tick(1.0f / 60.0f);
+    for (int i = 0; i < 30; ++i) FrameDriver::Tick(*world, 1.0f / 60.0f);
     EXPECT_EQ(audio.voicesPlaying(win), 1);
 }
 

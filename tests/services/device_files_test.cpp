@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/data_dir.h"
+#include "engine/frame_driver.h"
 #include "engine/runtime.h"
 #include "platform/analytics.h"
 #include "platform/device.h"
@@ -63,7 +64,7 @@ TEST(RuntimeTest, InstallsEveryServiceWithTheConfiguredScreenAndModel) {
     EXPECT_EQ(device.dataPath(), "/nonexistent/ss-data/");
     EXPECT_EQ(device.screenWidth(), 720);
     EXPECT_EQ(device.screenHeight(), 1280);
-    world->Tick(1.0f / 60.0f);
+    FrameDriver::Tick(*world, 1.0f / 60.0f);
     EXPECT_FALSE(fs::exists("/nonexistent/ss-data"));  // in memory means in memory
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/desktop_haptics.h"
+#include "engine/frame_driver.h"
 #include "failing_haptics.h"
 #include "platform/world.h"
 #include "world_fixture.h"
@@ -58,10 +59,10 @@ TEST(HapticsTest, ContinuousEndsWithItsHost) {
     GameObject* object = world.CreateObject("host");
     haptics.PlayContinuous(1.0f, 1.0f, 10.0f, HapticType::None,
                            object->AddComponent<HostComponent>());
-    world.Tick(0.016f);
+    FrameDriver::Tick(world, 0.016f);
     EXPECT_TRUE(haptics.continuousPlaying());
     world.Destroy(object);
-    world.Tick(0.016f);
+    FrameDriver::Tick(world, 0.016f);
     EXPECT_FALSE(haptics.continuousPlaying());
 }
 

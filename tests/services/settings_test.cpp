@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "engine/settings_store.h"
-#include "level/stored_progress.h"
 #include "temp_folder.h"
 #include "world_fixture.h"
 
@@ -253,10 +252,8 @@ TEST_F(SettingsFileTest, AValueNoReadUnderstandsReadsAsTheFallbackAndKeepsItsRow
             EXPECT_TRUE(s->HasKey("Level")) << "the row is there, whatever it holds";
             if (row.asFloat) {
                 EXPECT_EQ(s->GetFloat("Level", 7.0f), 7.0f);
-                EXPECT_EQ(ReadOrSeedFloat(*s, "Level", 0.0f), 0.0f);
             } else {
                 EXPECT_EQ(s->GetInt("Level", 7), 7);
-                EXPECT_EQ(ReadOrSeedInt(*s, "Level", 0), 0);
             }
         }
         EXPECT_EQ(RawRow(path, "Level"), row.stored)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/frame_driver.h"
 #include "squad_test_util.h"
 
 namespace ss::test {
@@ -52,7 +53,7 @@ std::string RunSequence(const Sequence& sequence, int steps) {
     std::mt19937 rng(sequence.seed);
     options.createSoliderCount = std::uniform_int_distribution<int>(0, 14)(rng);
     SquadScene scene(world, options);
-    world.Tick(1.0f / 60.0f);
+    FrameDriver::Tick(world, 1.0f / 60.0f);
     SolidersManager& m = *scene.manager;
 
     std::string trail = "fill " + std::to_string(options.createSoliderCount);

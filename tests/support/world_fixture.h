@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/frame_driver.h"
 #include "platform/world.h"
 
 namespace ss::test {
@@ -43,12 +44,12 @@ protected:
     WorldFixture() : logs(world.log()) {}
 
     void Step(int frames = 1, float delta = kFrame) {
-        for (int i = 0; i < frames; ++i) world.Tick(delta);
+        for (int i = 0; i < frames; ++i) FrameDriver::Tick(world, delta);
     }
     // Steps until the game clock has advanced by at least the given seconds.
     void StepSeconds(double seconds, float delta = kFrame) {
         const double end = world.time().time() + seconds - 1e-9;
-        while (world.time().time() < end) world.Tick(delta);
+        while (world.time().time() < end) FrameDriver::Tick(world, delta);
     }
 
     World world;
