@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -330,14 +331,21 @@ void SoldierSweep(benchmark::internal::Benchmark* b) {
     for (const int soldiers : {20, 50, 100, 200, 400}) b->Args({2000, soldiers, 1});
 }
 
-BENCHMARK(BM_SceneW)->Apply(SceneWArgs)->Unit(benchmark::kMicrosecond);
-// A fixed number of frames, for instruction counts.
+// SS_BENCH_FRAMES=n runs every entry for exactly n frames (tools/callgrind_frame.sh).
+void HoldFrames(benchmark::internal::Benchmark* b) {
+    if (const char* frames = std::getenv("SS_BENCH_FRAMES")) b->Iterations(std::atoi(frames));
+}
+
+BENCHMARK(BM_SceneW)->Apply(SceneWArgs)->Apply(HoldFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneW)
-    ->Name("BM_SceneW/60frames")
-    ->Args({2000, 200, 1})
-    ->Iterations(60)
+    ->Name("BM_BulletSweep")
+    ->Apply(BulletSweep)
+    ->Apply(HoldFrames)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SceneW)->Name("BM_BulletSweep")->Apply(BulletSweep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SceneW)->Name("BM_SoldierSweep")->Apply(SoldierSweep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneW)
+    ->Name("BM_SoldierSweep")
+    ->Apply(SoldierSweep)
+    ->Apply(HoldFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

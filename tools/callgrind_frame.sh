@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Instructions per frame of scene W (bench/scene_w.cpp) under callgrind: 60 frames of the
-# scene after its warm-up, only the frames collected (MeasuredFrame), divided by 60; then
-# the functions that cost most, inclusive, per frame.
+# Instructions per frame of scene W under callgrind: 60 frames of the scene after its
+# warm-up, only the frames collected (MeasuredFrame), divided by 60; then the functions that
+# cost most per frame, inclusive and exclusive.
 #
-#   tools/callgrind_frame.sh [bullets soldiers index]   (default: 2000 200 1)
+#   tools/callgrind_frame.sh [bullets soldiers index]   scene W built in code (bench/scene_w.cpp),
+#                                                       default 2000 200 1
+#   tools/callgrind_frame.sh stress [index]             the shipped scene on the stress map
+#                                                       (bench/stress_w.cpp), default 1
 #
 # index 1: rays use the physics service's ray index; 0: they walk Bullet's broadphase.
 # Needs the release build (cmake --preset release && cmake --build --preset release) and
@@ -11,11 +14,20 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bench="$root/build/release/bench/bench_scene_w"
-bullets="${1:-2000}"
-soldiers="${2:-200}"
-index="${3:-1}"
 frames=60
+if [[ "${1:-}" == "stress" ]]; then
+    bench="$root/build/release/bench/bench_stress_w"
+    index="${2:-1}"
+    title="stress map W (shipped scene), ray index $index"
+    filter="BM_StressW/index:$index/"
+else
+    bench="$root/build/release/bench/bench_scene_w"
+    bullets="${1:-2000}"
+    soldiers="${2:-200}"
+    index="${3:-1}"
+    title="scene W: $bullets bullets, $soldiers soldiers, ray index $index"
+    filter="BM_(SceneW|BulletSweep|SoldierSweep)/bullets:$bullets/soldiers:$soldiers/index:$index/"
+fi
 top="${TOP:-25}"
 
 if [[ ! -x "$bench" ]]; then
@@ -25,19 +37,23 @@ fi
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
-# The fixed-frame benchmark runs scene W; other sizes run as a one-frame-at-a-time sweep
-# entry limited to the same number of frames.
-if [[ "$bullets/$soldiers/$index" == "2000/200/1" ]]; then
-    filter="BM_SceneW/60frames"
-    extra=()
-else
-    filter="BM_(SceneW|BulletSweep|SoldierSweep)/bullets:$bullets/soldiers:$soldiers/index:$index\$"
-    extra=(--benchmark_min_time="${frames}x")
-fi
+# Every entry the filter picks, held to exactly $frames frames.
 
-valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*' \
+SS_BENCH_FRAMES="$frames" valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*' \
     --callgrind-out-file="$out/callgrind.out" \
-    "$bench" --benchmark_filter="$filter" "${extra[@]}" >"$out/bench.txt" 2>"$out/valgrind.txt"
+    "$bench" --benchmark_filter="$filter" >"$out/bench.txt" 2>"$out/valgrind.txt" || {
+    echo "callgrind_frame.sh: the benchmark failed:" >&2
+    cat "$out/bench.txt" "$out/valgrind.txt" >&2
+    exit 1
+}
+# Sweep entries of the same sizes share one scene; each ran the frames.
+entries="$(grep -c "/iterations:$frames " "$out/bench.txt" || true)"
+if [[ "$entries" -lt 1 ]]; then
+    echo "callgrind_frame.sh: no entry ran $frames frames for filter $filter:" >&2
+    cat "$out/bench.txt" >&2
+    exit 1
+fi
+frames=$((frames * entries))
 
 collected="$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$out/valgrind.txt" | tail -1)"
 if [[ -z "$collected" ]]; then
@@ -45,7 +61,7 @@ if [[ -z "$collected" ]]; then
     cat "$out/valgrind.txt" >&2
     exit 1
 fi
-echo "scene W: $bullets bullets, $soldiers soldiers, ray index $index"
+echo "$title"
 echo "instructions per frame: $((collected / frames))"
 echo
 # Rows above the frame (main, the benchmark library, the frame itself) are left out.
