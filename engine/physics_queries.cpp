@@ -229,6 +229,8 @@ bool BulletPhysics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDist
                             LayerMask mask, RaycastHit& hit, QueryTriggers triggers) {
     const float length = glm::length(direction);
     if (!(length > 0.0f) || !(maxDistance > 0.0f) || mask == 0) return false;
+    // A ray from or along a point that is not a number meets nothing.
+    if (!std::isfinite(length) || !std::isfinite(origin.x + origin.y + origin.z)) return false;
     Flush();
     const float reach = std::min(maxDistance, kLongestRay);
     const glm::vec3 dir = direction / length;

@@ -53,8 +53,15 @@ bool SegmentMeetsBounds(const btVector3& from, const btVector3& inverseDelta, co
     return true;
 }
 
+// Cells this far out stand for everything beyond; no cell is ever laid out there, and a
+// ray from a point not a number (which meets nothing) stays within int.
+constexpr btScalar kOutermostCell = 1 << 24;
+
 int CellOf(btScalar z) {
-    return static_cast<int>(std::floor(z / RayIndex::kCellLength));
+    const btScalar cell = std::floor(z / RayIndex::kCellLength);
+    if (!(cell > -kOutermostCell)) return -static_cast<int>(kOutermostCell);
+    if (!(cell < kOutermostCell)) return static_cast<int>(kOutermostCell);
+    return static_cast<int>(cell);
 }
 
 }  // namespace

@@ -21,10 +21,11 @@ bool EntryIntoSphere(const btVector3& from, const btVector3& delta, const btVect
     const btVector3 m = from - center;
     const btScalar c = m.length2() - radius * radius;
     const btScalar b = m.dot(delta);
-    if (c <= 0 || b >= 0) return false;
+    // Written so that a value that is not a number answers "no hit".
+    if (!(c > 0) || !(b < 0)) return false;
     const btScalar a = delta.length2();
     const btScalar discriminant = b * b - a * c;
-    if (discriminant < 0) return false;
+    if (!(discriminant >= 0)) return false;
     entry = (-b - std::sqrt(discriminant)) / a;
     return true;
 }

@@ -11,6 +11,7 @@
 //             index tests the pose itself and finds it.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 
@@ -255,6 +256,15 @@ TEST_F(RayIndexTest, FollowsCollidersThatGoComeBackAndMove) {
     ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, 50.0f, kFlightMask, hit));
     EXPECT_NEAR(hit.distance, drifter->transform().position().z - 0.5f, 1e-5f);
     EXPECT_NEAR(hit.distance, 18.5f, 1e-3f);
+    // Origins far out along the track, or not numbers at all, meet nothing and break nothing.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const glm::vec3 origin : {glm::vec3(0, 0, 1e9f), glm::vec3(0, 0, -1e9f),
+                                   glm::vec3(0, 0, nan), glm::vec3(nan, 0, 0)}) {
+        EXPECT_FALSE(physics->Raycast(origin, {0, 0, 1}, 50.0f, kFlightMask, hit));
+    }
+    ASSERT_TRUE(physics->Raycast({0, 0, -1e4f}, {0, 0, 1}, 2e4f, kFlightMask, hit))
+        << "a ray from far behind every cell";
+    EXPECT_EQ(&hit.collider->gameObject(), drifter);
 }
 
 }  // namespace
