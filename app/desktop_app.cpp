@@ -16,8 +16,11 @@
 #include "app/scene_reload.h"
 #include "app/sdl_audio.h"
 #include "app/sdl_input.h"
+#include "app/window_placement.h"
 #include "app/world_view.h"
+#include "platform/device.h"
 #include "platform/render.h"
+#include "platform/settings.h"
 
 namespace ss {
 
@@ -39,6 +42,8 @@ public:
     int Run(std::ostream& err) {
         GlWindowOptions windowOptions;
         windowOptions.size = {options_.windowWidth, options_.windowHeight};
+        if (!options_.windowSizeGiven)
+            windowOptions.placement = ReadWindowPlacement(world_->Service<Settings>());
         windowOptions.vsync = options_.vsync;
         std::string error;
         switch (window_.Open(windowOptions, error)) {
@@ -71,6 +76,7 @@ public:
             if (options_.watch) Watch(elapsed, err);
             if (options_.quitAfter && elapsed >= *options_.quitAfter) running_ = false;
         }
+        WriteWindowPlacement(world_->Service<Settings>(), window_.placement());
         if (options_.reportFps) {
             const double seconds =
                 std::chrono::duration<double>(FrameClock::Clock::now() - started).count();
@@ -130,8 +136,7 @@ private:
         }
         switch (FocusChangeOf(e)) {
             case FocusChange::Pause:
-                if (!paused_) input_.Release(world_->input());
-                paused_ = true;
+                if (!paused_) Suspend();
                 return;
             case FocusChange::Resume:
                 if (paused_) {  // the paused time is not a frame
@@ -150,14 +155,27 @@ private:
         input_.Handle(e, window_.windowSize(), window_.drawableSize(), world_->input());
     }
 
-    void RunFrame() {
+    // The game hears of the focus loss in one more tick, so the player finds its pause
+    // overlay on coming back; then no frames run until the focus returns.
+    void Suspend() {
+        input_.Release(world_->input());
+        // A replay or the bot plays on its own input; the player's focus is not theirs.
+        if (!session_.drivesPointer()) world_->input().QueueFocusLost();
+        RunFrame(1);
+        paused_ = true;
+    }
+
+    // Whole fixed ticks (app/fixed_step.h): the display's rate never reaches the game.
+    void RunFrame() { RunFrame(step_.Advance(clock_.Next())); }
+
+    void RunFrame(int ticks) {
         // The game's screen is the drawable: sharp on high-DPI screens, UI in proportion.
         const glm::ivec2 size = window_.drawableSize();
         if (!session_.replaying()) world_->Service<Graphics>().screenSize(size);
-        // Whole fixed ticks (app/fixed_step.h): the display's rate never reaches the game.
-        for (int ticks = step_.Advance(clock_.Next()); ticks > 0; --ticks) {
+        const Device& device = world_->Service<Device>();
+        for (; ticks > 0; --ticks) {
             session_.Tick(*world_);
-            if (session_.finished(*world_)) {
+            if (session_.finished(*world_) || device.quitRequested()) {
                 running_ = false;
                 break;
             }
@@ -165,7 +183,7 @@ private:
         if (sound_ != nullptr) sound_->Pump();
         view_.Draw(*world_, size);
         if (options_.screenshotAt && !screenshotTaken_ &&
-            world_->time().time() >= *options_.screenshotAt - 1e-9) {
+            world_->time().unscaledTime() >= *options_.screenshotAt - 1e-9) {
             screenshotTaken_ = true;
             view_.WriteFramebuffer(options_.screenshotPath, size, world_->log());
         }

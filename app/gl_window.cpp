@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/gl_api.h"
 
@@ -57,6 +58,17 @@ bool ConnectToDisplay(float waitSeconds, std::string& error) {
     }
 }
 
+std::vector<DisplayArea> Displays() {
+    std::vector<DisplayArea> displays;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            displays.push_back({{r.x, r.y}, {r.w, r.h}});
+    }
+    return displays;
+}
+
 }  // namespace
 
 GlWindowResult GlWindow::StartOffscreenVideo(std::string& error) {
@@ -103,8 +115,13 @@ GlWindowResult GlWindow::Open(const GlWindowOptions& options, std::string& error
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!options.offscreen) flags |= SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options.size.x, options.size.y, flags);
+    windowed_ = {options.size, std::nullopt, false};
+    if (options.placement && !options.offscreen)
+        windowed_ = FitToDisplays(*options.placement, Displays());
+    const int x = windowed_.position ? windowed_.position->x : SDL_WINDOWPOS_CENTERED;
+    const int y = windowed_.position ? windowed_.position->y : SDL_WINDOWPOS_CENTERED;
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), x, y, windowed_.size.x, windowed_.size.y, flags);
     if (window_ == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return GlWindowResult::Failed;
@@ -119,6 +136,10 @@ GlWindowResult GlWindow::Open(const GlWindowOptions& options, std::string& error
     if (!options.offscreen && options.vsync && SDL_GL_SetSwapInterval(-1) != 0)
         SDL_GL_SetSwapInterval(1);
     if (options.offscreen || !options.vsync) SDL_GL_SetSwapInterval(0);
+    if (windowed_.fullscreen) {
+        windowed_.fullscreen = false;
+        ToggleFullscreen();
+    }
     return GlWindowResult::Ok;
 }
 
@@ -134,8 +155,25 @@ glm::ivec2 GlWindow::windowSize() const {
     return {w, h};
 }
 
+WindowPlacement GlWindow::WindowedPlacement() const {
+    WindowPlacement placement;
+    placement.size = windowSize();
+    glm::ivec2 at{0};
+    SDL_GetWindowPosition(window_, &at.x, &at.y);
+    placement.position = at;
+    return placement;
+}
+
+WindowPlacement GlWindow::placement() const {
+    if (window_ == nullptr) return windowed_;
+    WindowPlacement placement = fullscreen_ ? windowed_ : WindowedPlacement();
+    placement.fullscreen = fullscreen_;
+    return placement;
+}
+
 void GlWindow::ToggleFullscreen() {
     if (window_ == nullptr) return;
+    if (!fullscreen_) windowed_ = WindowedPlacement();
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }

@@ -7,15 +7,20 @@
 // SDL's offscreen driver (EGL with Mesa's software renderer here) and needs no display at all.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <SDL2/SDL.h>
 #include <glm/vec2.hpp>
 
+#include "app/window_placement.h"
+
 namespace ss {
 
 struct GlWindowOptions {
     glm::ivec2 size{540, 960};  // window points; the drawable may be larger on high DPI
+    // A window to put back where it was (fitted to the displays present); it overrides size.
+    std::optional<WindowPlacement> placement;
     bool offscreen = false;
     bool vsync = true;
     std::string title = "Stack Squad";
@@ -40,17 +45,21 @@ public:
     void Swap() const { SDL_GL_SwapWindow(window_); }
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
+    // Where the window is now, with its windowed size and position while fullscreen.
+    WindowPlacement placement() const;
     Uint32 windowId() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
     const char* driver() const { return SDL_GetCurrentVideoDriver(); }
 
 private:
     GlWindowResult StartOffscreenVideo(std::string& error);
     GlWindowResult StartDisplayVideo(const GlWindowOptions& options, std::string& error);
+    WindowPlacement WindowedPlacement() const;
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool sdlStarted_ = false;
     bool fullscreen_ = false;
+    WindowPlacement windowed_;  // kept while fullscreen
 };
 
 }  // namespace ss

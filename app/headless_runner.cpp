@@ -14,6 +14,7 @@
 #include "content/state_dump.h"
 #include "engine/runtime.h"
 #include "engine/scripted_input.h"
+#include "platform/device.h"
 
 namespace ss::app {
 
@@ -124,12 +125,14 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err,
     OffscreenView offscreen(*world);
     std::optional<double> screenshotAt = options.screenshotAt;
     const uint64_t frames = TicksToRun(options, *session);
+    const Device& device = world->Service<Device>();
     uint64_t frame = 0;
-    for (; frame < frames && !session->finished(*world); ++frame) {
+    // The game may quit itself (the pause menu's quit): the run ends with that frame.
+    for (; frame < frames && !session->finished(*world) && !device.quitRequested(); ++frame) {
         // An event belongs to the first frame whose clock reaches its time.
         script.Feed(world->input(), static_cast<double>(frame + 1) / kHeadlessHz);
         session->Tick(*world);
-        if (screenshotAt && world->time().time() >= *screenshotAt - 1e-9) {
+        if (screenshotAt && world->time().unscaledTime() >= *screenshotAt - 1e-9) {
             screenshotAt.reset();
             if (!offscreen.CaptureNow(options.screenshotPath)) {
                 err << "stacksquad: the screenshot " << options.screenshotPath
@@ -149,7 +152,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err,
     }
     if (options.dumpPath != "-") {
         out << "stacksquad: ran " << frame << " frames ("
-            << static_cast<double>(frame) / kHeadlessHz << " s) of " << scene << "\n";
+            << static_cast<double>(frame) / kHeadlessHz << " s) of " << scene
+            << (device.quitRequested() ? ", and the game quit" : "") << "\n";
     }
     return session->Finish(*world, out, err);
 }

@@ -52,13 +52,13 @@ const char* UsageText() {
            "                      or '<seconds> key|keydown|keyup <name>' or '<seconds> "
            "focuslost'\n"
            "  --dump FILE|-       write the final state as JSON (headless)\n"
-           "  --screenshot T PATH save a PNG of the first frame at game time T seconds\n"
+           "  --screenshot T PATH save a PNG of the first frame T seconds into the run\n"
            "  --record FILE       write every tick's input, the seed, scene and version to FILE\n"
            "  --replay FILE       play a recording back and check it ends in the same state\n"
            "  --autoplay          the bot plays: taps to start, steers, presses on\n"
            "  --levels N          with --autoplay --headless: play N levels, then stop\n"
            "  --report FILE       with --levels: a CSV line per level and a summary\n"
-           "  --window WxH        window size (default 540x960)\n"
+           "  --window WxH        window size (default: as last closed, first 540x960)\n"
            "  --no-vsync          do not wait for the display between frames\n"
            "  --quit-after S      close the window after S seconds of real time\n"
            "  --fps               print the frames per second when the window closes\n"
@@ -148,6 +148,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 error = "--window expects WIDTHxHEIGHT, each from 64 to 8192, got \"" + v + "\"";
                 return false;
             }
+            o.windowSizeGiven = true;
         } else if (arg == "--no-vsync") {
             o.vsync = false;
         } else if (arg == "--fps") {

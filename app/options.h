@@ -18,7 +18,8 @@ struct Options {
     std::optional<double> seconds;  // --seconds S (rounded up to whole frames)
     std::string inputPath;          // --input FILE: scripted input
     std::string dumpPath;           // --dump FILE, or "-" for standard output
-    // Both modes: capture the first frame whose game clock reaches the time.
+    // Both modes: capture the first frame at the time, in seconds the run has run (a
+    // paused or frozen game clock does not hold the capture back).
     std::optional<double> screenshotAt;  // --screenshot TIME PATH
     std::string screenshotPath;
     // Both modes: replays, recordings and the autoplay bot.
@@ -29,6 +30,7 @@ struct Options {
     std::string reportPath;     // --report FILE: the bot's per-level table as CSV (headless)
     // Window mode.
     int windowWidth = 540, windowHeight = 960;  // --window WxH (window units)
+    bool windowSizeGiven = false;               // else the window opens as it was last closed
     bool vsync = true;                          // --no-vsync
     std::optional<double> quitAfter;            // --quit-after S: close after S real seconds
     bool reportFps = false;                     // --fps: print frames per second on close

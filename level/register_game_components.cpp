@@ -24,7 +24,9 @@
 #include "ui/coin_tween_panel.h"
 #include "ui/game_settings.h"
 #include "ui/kio_tween_drivers.h"
+#include "ui/main_button_keys.h"
 #include "ui/music_btn_ui.h"
+#include "ui/pause_menu.h"
 #include "ui/screen_shot.h"
 #include "ui/shake.h"
 #include "ui/sound_player.h"
@@ -63,6 +65,8 @@ void RegisterGameComponents(ComponentTypes& types) {
     types.Register<MusicBtnUI>("MusicBtnUI");
     types.Register<ScreenShot>("ScreenShot");
     types.Register<SoundPlayer>("SoundPlayer");
+    types.Register<PauseMenu>("PauseMenu");
+    types.Register<MainButtonKeys>("MainButtonKeys");
     types.Register<CoinTweenPanel>("CoinTweenPanel");
     types.Register<CoinTween>("CoinTween");
     types.Register<KioTweenAnchorPosDriver>("KioTweenAnchorPosDriver");
@@ -83,6 +87,10 @@ void RegisterGameActions(World& world) {
     ui.RegisterAction("UIManager.UpgradeKillMoney", &UIManager::UpgradeKillMoney);
     ui.RegisterAction("UIManager.NextLevel", &UIManager::NextLevel);
     ui.RegisterAction("LevelManager.Restart", &LevelManager::Restart);
+    // The pause overlay's buttons.
+    ui.RegisterAction("PauseMenu.Resume", &PauseMenu::Resume);
+    ui.RegisterAction("PauseMenu.RestartLevel", &PauseMenu::RestartLevel);
+    ui.RegisterAction("PauseMenu.Quit", &PauseMenu::Quit);
 }
 
 }  // namespace ss

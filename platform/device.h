@@ -29,10 +29,16 @@ public:
     glm::ivec2 screenSize() const { return screenSize_; }
     void screenSize(glm::ivec2 size) { screenSize_ = size; }
 
+    // Asks the front end to close the application after the current frame. Nothing needs
+    // saving first: every stored setting is on disk the moment it is written.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
 private:
     std::string model_;
     std::string dataPath_;
     glm::ivec2 screenSize_;
+    bool quitRequested_ = false;
 };
 
 }  // namespace ss

@@ -2,7 +2,9 @@
 //
 // deltaTime() is the unscaled frame delta (clamped to maximumDeltaTime) times timeScale().
 // time() is the game clock: the sum of the scaled deltas. Time scale 0 freezes the clock,
-// physics, routines and tweens; frame updates still run and see a zero delta.
+// physics, routines and tweens; frame updates still run and see a zero delta. Pausing does
+// the same whatever the scale, and leaves the scale alone: the player's pause and the
+// developer's freeze (the screenshot keys) do not undo each other.
 #pragma once
 
 #include <algorithm>
@@ -26,6 +28,9 @@ public:
     double unscaledTime() const { return unscaledTime_; }
     float timeScale() const { return timeScale_; }
     void timeScale(float scale) { timeScale_ = std::max(scale, 0.0f); }
+    bool paused() const { return paused_; }
+    // From the next frame on; the frame that pauses has already had its delta.
+    void paused(bool value) { paused_ = value; }
     float fixedDeltaTime() const { return kFixedDeltaTime; }
     uint64_t frameCount() const { return frameCount_; }
 
@@ -34,7 +39,7 @@ private:
     // Engine side, at the start of each frame.
     void BeginFrame(float unscaledDelta) {
         unscaledDeltaTime_ = std::clamp(unscaledDelta, 0.0f, kMaximumDeltaTime);
-        deltaTime_ = unscaledDeltaTime_ * timeScale_;
+        deltaTime_ = paused_ ? 0.0f : unscaledDeltaTime_ * timeScale_;
         unscaledTime_ += unscaledDeltaTime_;
         time_ += deltaTime_;
         ++frameCount_;
@@ -45,6 +50,7 @@ private:
     double time_ = 0.0;
     double unscaledTime_ = 0.0;
     float timeScale_ = 1.0f;
+    bool paused_ = false;
     uint64_t frameCount_ = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
+#include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "squad/soliders_manager.h"
@@ -186,7 +187,7 @@ void UIManager::RegistUpgradeSolidersCountChanged(std::function<void()> callback
 // ---- every frame -----------------------------------------------------------------------
 
 void UIManager::Update() {
-    if (IsShown(StartCanvas) && input().GetPointerDown()) {
+    if (IsShown(StartCanvas) && input().GetPointerDown() && !time().paused()) {
         if (IsPointerOverUI(input().pointerPosition())) return;
         StartRun();
     }

@@ -16,7 +16,8 @@
 // the UI: the back-most element under it decides, and only one on a canvas of sorting
 // order 5 lets the run start. The win screen's button pays the reward through the coin fly
 // effect and, when coin 0 has landed, moves on to the next level; a second press during
-// the fly does nothing. Developer key C adds 5000.
+// the fly does nothing. Developer key C adds 5000. While the game is paused the first tap
+// lands on the pause overlay and starts nothing.
 #pragma once
 
 #include <cstdint>
@@ -108,6 +109,9 @@ public:
     Routine DelayToOpenFailUI();
     // Resets the slider to 0 and shows its screen.
     void OpenSliderCanvas();
+    // The first tap's work: hides the start and upgrade screens, shows the slider and sets
+    // the squad running. Space and Enter on the start screen call it too.
+    void StartRun();
     // There is no way to unsubscribe.
     void RegistUpgradeKillMoneyChanged(std::function<void()> callback);
     void RegistUpgradeSolidersCountChanged(std::function<void()> callback);
@@ -122,7 +126,6 @@ protected:
 
 private:
     bool IsPointerOverUI(glm::vec2 screenPoint);
-    void StartRun();
     void RefreshShopButtons();
     void ReceiveCoin(int coin);
     void ShowMoney(float value);

@@ -300,5 +300,20 @@ TEST_F(LifecycleTest, TimeScaleZeroFreezesTheClockButNotUpdates) {
     EXPECT_NEAR(world.time().unscaledTime(), 3 * kFrame + 0.25, 1e-6);
 }
 
+TEST_F(LifecycleTest, PausingFreezesTheClockWhateverTheScaleAndLeavesTheScaleAlone) {
+    GameObject* object = world.CreateObject("object");
+    AddRecorder(object, "a");
+    world.time().timeScale(2.0f);
+    world.time().paused(true);
+    Step(3);
+    EXPECT_EQ(world.time().time(), 0.0);
+    EXPECT_EQ(world.time().deltaTime(), 0.0f);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.Update"), 3);
+    EXPECT_EQ(world.time().timeScale(), 2.0f);
+    world.time().paused(false);
+    Step(1, 0.25f);
+    EXPECT_DOUBLE_EQ(world.time().time(), 0.5) << "the scale holds again once resumed";
+}
+
 }  // namespace
 }  // namespace ss
