@@ -192,8 +192,8 @@ TEST(PauseScene, EnterOnTheFailScreenRetries) {
 }
 
 TEST_F(PauseSceneOnDisk, QuitDuringTheRewardsFlightKeepsTheCoinsThatLanded) {
-    // C adds 5000 and four buys make six soldiers, so the reward of 300 flies as several
-    // coins; Space takes it on the win screen.
+    // C adds 5000 and four buys make six soldiers, so the reward flies as several coins
+    // even after losses on the way; Space takes it on the win screen.
     const std::string buys = "0.05 key c\n" + TapAt(0.10, "292 290") + TapAt(0.20, "292 290") +
                              TapAt(0.30, "292 290") + TapAt(0.40, "292 290") +
                              TapAt(0.6, "540 1200");
@@ -205,7 +205,10 @@ TEST_F(PauseSceneOnDisk, QuitDuringTheRewardsFlightKeepsTheCoinsThatLanded) {
         UIManager& ui = game.Component<UIManager>("/Managers/UIManager");
         while (!game.Shown("/UI/WinCanvas") && game.frames() < 20 * GameRun::kHz) game.Frame();
         ASSERT_TRUE(game.Shown("/UI/WinCanvas")) << "the squad never won";
-        ASSERT_EQ(SolidersManager::instance(*game.world)->allSoliders.size(), 6u);
+        const int gathered =
+            static_cast<int>(SolidersManager::instance(*game.world)->allSoliders.size());
+        ASSERT_GE(gathered, 4) << "a reward of several coins";
+        const float reward = static_cast<float>((gathered / 2) * 100);
         before = ui.Money;
         game.world->input().QueueKeyDown(Key::Space);
         game.Frame();
@@ -215,7 +218,7 @@ TEST_F(PauseSceneOnDisk, QuitDuringTheRewardsFlightKeepsTheCoinsThatLanded) {
         game.world->input().QueueKeyDown(Key::Escape);
         game.Frame();
         landed = ui.Money;
-        ASSERT_LT(landed, before + 300.0f) << "the quit comes while coins are still flying";
+        ASSERT_LT(landed, before + reward) << "the quit comes while coins are still flying";
         game.world->input().QueuePointerDown({540, 538});
         game.Frame();
         game.world->input().QueuePointerUp({540, 538});

@@ -10,6 +10,10 @@ rm -rf "$WORK"
 mkdir -p "$WORK"
 # Sanitizer builds run several times slower: every wait budget is multiplied by this.
 SLOWDOWN=${SS_TEST_SLOWDOWN:-1}
+# A run without --data-dir keeps its settings in the player's folder: the checks keep theirs
+# in the work folder, so they neither read nor change a player's progress or window.
+export XDG_DATA_HOME="$WORK/data-home"
+mkdir -p "$XDG_DATA_HOME"
 # SDL asks for a runtime folder and complains on every start without one.
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
