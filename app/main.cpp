@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/desktop_app.h"
 #include "app/headless_runner.h"
 #include "app/options.h"
+#include "app/progress_reset.h"
 
 int main(int argc, char** argv) {
     ss::app::Options options;
@@ -20,6 +23,9 @@ int main(int argc, char** argv) {
         std::fputs(ss::app::UsageText(), stdout);
         return 0;
     }
+    if (options.resetProgress)
+        return ss::app::ResetProgress(options, std::cin, std::cout, std::cerr,
+                                      isatty(STDIN_FILENO));
     if (!options.headless) return ss::RunDesktop(options, std::cerr);
     return ss::app::RunHeadless(options, std::cout, std::cerr);
 }

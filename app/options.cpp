@@ -44,6 +44,7 @@ const char* UsageText() {
            "  --scene PATH        the scene file (default Assets/scene.json); templates/ and\n"
            "                      maps/ beside it are loaded too\n"
            "  --data-dir DIR      folder of the stored settings (headless default: in memory)\n"
+           "  --reset-progress    delete the stored progress (asks first on a terminal)\n"
            "  --seed N            random seed\n"
            "  --frames N          frames to run (headless; default 60)\n"
            "  --seconds S         seconds to run, as whole 60 Hz frames (headless)\n"
@@ -83,6 +84,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             o.help = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--reset-progress") {
+            o.resetProgress = true;
         } else if (arg == "--scene") {
             if (!value(o.scenePath)) return false;
         } else if (arg == "--data-dir") {

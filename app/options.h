@@ -11,8 +11,9 @@ namespace ss::app {
 struct Options {
     bool help = false;
     bool headless = false;
-    std::string scenePath;  // empty: Assets/scene.json, found by FindDefaultScene
-    std::string dataDir;    // empty: headless runs keep stored settings in memory only
+    bool resetProgress = false;  // --reset-progress: delete the stored settings and stop
+    std::string scenePath;       // empty: Assets/scene.json, found by FindDefaultScene
+    std::string dataDir;         // empty: headless runs keep stored settings in memory only
     uint64_t seed = 0x5EED;
     std::optional<int> frames;      // --frames N
     std::optional<double> seconds;  // --seconds S (rounded up to whole frames)

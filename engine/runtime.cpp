@@ -23,6 +23,10 @@ void InstallServices(World& world, const RuntimeOptions& options) {
     InstallRenderAndUi(world, options.screenSize);
 }
 
+std::string SettingsFilePath(const RuntimeOptions& options) {
+    return ResolveDataDir(options.dataDir) + "/" + kSettingsFileName;
+}
+
 std::unique_ptr<World> CreateRuntime(const RuntimeOptions& options) {
     auto world = std::make_unique<World>();
     InstallServices(*world, options);

@@ -24,4 +24,7 @@ struct RuntimeOptions {
 void InstallServices(World& world, const RuntimeOptions& options);
 std::unique_ptr<World> CreateRuntime(const RuntimeOptions& options);
 
+// The stored settings' file a runtime with these options keeps on disk.
+std::string SettingsFilePath(const RuntimeOptions& options);
+
 }  // namespace ss

@@ -5,6 +5,7 @@
 
 #include <sys/utsname.h>
 
+#include "engine/data_dir.h"
 #include "engine/desktop_haptics.h"
 #include "engine/file_analytics.h"
 #include "engine/frame_driver.h"
@@ -33,7 +34,7 @@ Tweens& InstallTweens(World& world) {
 
 Settings& InstallSettings(World& world, const std::string& dataDir, bool inMemory) {
     if (inMemory) return world.AddService<Settings>(std::make_unique<MemorySettings>());
-    return world.AddService(OpenSqliteSettings(dataDir + "/settings.db", world.log()));
+    return world.AddService(OpenSqliteSettings(dataDir + "/" + kSettingsFileName, world.log()));
 }
 
 Device& InstallDevice(World& world, const std::string& model, const std::string& dataDir,
