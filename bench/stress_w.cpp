@@ -29,6 +29,7 @@
 #include "content/game_content.h"
 #include "content/scene_loader.h"
 #include "engine/bullet_physics.h"
+#include "engine/frame_driver.h"
 #include "engine/runtime.h"
 #include "level/level_manager.h"
 #include "platform/physics.h"
@@ -76,7 +77,7 @@ public:
             std::fprintf(stderr, "stress_w: %s\n", error.c_str());
             std::abort();
         }
-        world_->Tick(kFrame);
+        FrameDriver::Tick(*world_, kFrame);
         level_ = LevelManager::instance(*world_);
         level_->LoadMap(kStressMap);
         carrier_ = world_->FindByPath("/SolidersParent")->GetComponent<SolidersParent>();
@@ -86,9 +87,9 @@ public:
         AddTrackGuns();
         // The start screen's tap, then the finger comes down for the drag.
         world_->input().QueuePointerDown({540.0f, 1200.0f});
-        world_->Tick(kFrame);
+        FrameDriver::Tick(*world_, kFrame);
         world_->input().QueuePointerUp({540.0f, 1200.0f});
-        world_->Tick(kFrame);
+        FrameDriver::Tick(*world_, kFrame);
         world_->input().QueuePointerDown({540.0f, 1000.0f});
         FindBulletPools();
         for (int i = 0; i < 2 * kFramesPerAttempt; ++i) Frame();
@@ -101,7 +102,7 @@ public:
         world_->input().QueuePointerMove({540.0f + 240.0f * std::sin(phase * 6.2831853f), 1000.0f});
         if (++frames_ % kFramesPerAttempt == 0) carrier_->Init();
         Refill();
-        world_->Tick(kFrame);
+        FrameDriver::Tick(*world_, kFrame);
     }
 
     size_t inFlight() const {
