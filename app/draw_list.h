@@ -88,6 +88,10 @@ struct DrawList {
     DrawCamera camera;
     bool hasCamera = false;
     glm::vec3 lightDirection{-0.35f, -0.85f, 0.4f};  // the way the light travels
+    // Metres from the camera where meshes start to fade into the clear colour, and where
+    // the fade is full (three quarters of the way).
+    float fogStart = 45.0f;
+    float fogEnd = 130.0f;
     std::vector<DrawMesh> meshes;
     std::vector<TrailVertex> trailPoints;
     std::vector<DrawTrail> trails;

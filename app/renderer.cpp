@@ -17,14 +17,23 @@ namespace ss {
 
 namespace {
 
+// Besides the light: each primitive shades from a little darker at its foot to a little
+// lighter at its top (its own unit height, so every wall, crate and limb reads as a solid),
+// the track's surface at height 0 shows bands across it every 2 m so its speed shows, and
+// the far end of the track fades into the sky colour.
 constexpr std::string_view kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uMvp;
+uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 out vec3 vNormal;
+out vec3 vWorld;
+out float vHeight;
 void main() {
     vNormal = uNormalMatrix * aNormal;
+    vWorld = (uModel * vec4(aPosition, 1.0)).xyz;
+    vHeight = clamp(aPosition.y + 0.5, 0.0, 1.0);
     gl_Position = uMvp * vec4(aPosition, 1.0);
 }
 )";
@@ -32,14 +41,22 @@ void main() {
 constexpr std::string_view kLitFragment = R"(
 precision mediump float;
 in vec3 vNormal;
+in vec3 vWorld;
+in float vHeight;
 uniform vec4 uColor;
 uniform vec3 uToLight;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // distance where the fade starts, distance of the full fade
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, uToLight), 0.0);
     float sky = 0.5 + 0.5 * n.y;
-    fragColor = vec4(uColor.rgb * (0.32 + 0.18 * sky + 0.62 * diffuse), uColor.a);
+    float light = (0.32 + 0.18 * sky + 0.62 * diffuse) * mix(0.8, 1.08, vHeight);
+    if (n.y > 0.9 && abs(vWorld.y) < 0.02) light *= mix(0.93, 1.0, step(0.5, fract(vWorld.z * 0.25)));
+    float fog = clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 0.75);
+    fragColor = vec4(mix(uColor.rgb * light, uFogColor, fog), uColor.a);
 }
 )";
 
@@ -263,8 +280,13 @@ void GlRenderer::DrawMeshes(const DrawList& list, bool transparent) {
     const GLint mvp = litShader_.Uniform("uMvp");
     const GLint normalMatrix = litShader_.Uniform("uNormalMatrix");
     const GLint color = litShader_.Uniform("uColor");
+    const GLint model = litShader_.Uniform("uModel");
     const glm::vec3 toLight = -glm::normalize(list.lightDirection);
     glUniform3fv(litShader_.Uniform("uToLight"), 1, glm::value_ptr(toLight));
+    glUniform3fv(litShader_.Uniform("uEye"), 1, glm::value_ptr(list.camera.position));
+    glUniform3fv(litShader_.Uniform("uFogColor"), 1,
+                 glm::value_ptr(glm::vec3(list.camera.clearColor)));
+    glUniform2f(litShader_.Uniform("uFog"), list.fogStart, list.fogEnd);
     for (const uint32_t i : order_) {
         const DrawMesh& mesh = list.meshes[i];
         const GpuMesh& gpu = meshes_[static_cast<size_t>(mesh.shape)];
@@ -275,6 +297,7 @@ void GlRenderer::DrawMeshes(const DrawList& list, bool transparent) {
         const glm::mat4 m = viewProjection_ * mesh.model;
         const glm::mat3 n = glm::transpose(glm::inverse(linear));
         glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(mesh.model));
         glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
         glUniform4fv(color, 1, glm::value_ptr(mesh.color));
         glBindVertexArray(gpu.vao);

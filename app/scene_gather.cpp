@@ -97,6 +97,11 @@ void GatherCamera(World& world, glm::ivec2 screenSize, DrawList& list) {
     list.camera.projection = camera.projectionMatrix();
     list.camera.position = camera.transform().position();
     list.camera.clearColor = camera.backgroundColor();
+    // The light falls from over the camera's right shoulder, so the faces the player sees
+    // are the lit ones whichever way the camera looks.
+    const Transform& eye = camera.transform();
+    list.lightDirection = glm::normalize(eye.forward() * 0.55f + glm::vec3(0, -0.85f, 0) -
+                                         eye.right() * 0.3f);
     (void)screenSize;
 }
 

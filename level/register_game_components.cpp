@@ -20,6 +20,7 @@
 #include "squad/solider.h"
 #include "squad/soliders_manager.h"
 #include "squad/soliders_parent.h"
+#include "ui/burst_effect.h"
 #include "ui/coin_tween.h"
 #include "ui/coin_tween_panel.h"
 #include "ui/game_settings.h"
@@ -64,6 +65,7 @@ void RegisterGameComponents(ComponentTypes& types) {
     types.Register<VibratorBtnUI>("VibratorBtnUI");
     types.Register<MusicBtnUI>("MusicBtnUI");
     types.Register<ScreenShot>("ScreenShot");
+    types.Register<BurstEffect>("BurstEffect");
     types.Register<SoundPlayer>("SoundPlayer");
     types.Register<PauseMenu>("PauseMenu");
     types.Register<MainButtonKeys>("MainButtonKeys");
