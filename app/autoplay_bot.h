@@ -11,8 +11,10 @@
 //   sides   stacked at the outer edges (drag left): past blocks in the middle.
 // What is ahead decides: solid things on the hittable layers (enemies, obstacles) near
 // enough to hit the squad before it could reshape count against a shape whose lanes they
-// stand in; triggers (gates, pickups) in its lanes count for it. A seeded reaction delay
-// makes runs with different seeds play a little differently, as people do.
+// stand in; triggers (gates, pickups) in its lanes count for it. Toward middle or sides it
+// drags one step at a time, looks, and stops as soon as no soldier stands in the way of
+// what is near. A seeded reaction delay makes runs with different seeds play a little
+// differently, as people do.
 #pragma once
 
 #include <cstdint>

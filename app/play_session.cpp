@@ -80,7 +80,7 @@ bool SceneDigest(const std::string& scenePath, uint64_t& digest, std::string& er
 
 std::unique_ptr<PlaySession> PlaySession::Create(const Options& options, RuntimeOptions& runtime,
                                                  std::string& error) {
-    auto session = std::unique_ptr<PlaySession>(new PlaySession());
+    auto session = std::make_unique<PlaySession>();
     session->options_ = options;
     std::optional<Recording> recording;
     if (!options.replayPath.empty()) {
