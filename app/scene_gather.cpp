@@ -100,8 +100,8 @@ void GatherCamera(World& world, glm::ivec2 screenSize, DrawList& list) {
     // The light falls from over the camera's right shoulder, so the faces the player sees
     // are the lit ones whichever way the camera looks.
     const Transform& eye = camera.transform();
-    list.lightDirection = glm::normalize(eye.forward() * 0.55f + glm::vec3(0, -0.85f, 0) -
-                                         eye.right() * 0.3f);
+    list.lightDirection =
+        glm::normalize(eye.forward() * 0.55f + glm::vec3(0, -0.85f, 0) - eye.right() * 0.3f);
     (void)screenSize;
 }
 
