@@ -239,7 +239,8 @@ bool BulletPhysics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDist
     ColliderState* met = nullptr;
     btScalar fraction = 1;
     btVector3 normal(0, 0, 0);
-    if (useRayIndex_ && rayIndex_.Answers(mask)) {
+    if (useRayIndex_) {
+        rayIndex_.Cover(mask);
         rayIndex_.Prepare(statics_, liveBodies_);
         met = rayIndex_.Raycast(ray, mask, seesTriggers, fraction, normal);
     } else {

@@ -66,12 +66,10 @@ int CellOf(btScalar z) {
 
 }  // namespace
 
-bool RayIndex::Answers(LayerMask mask) {
-    if ((mask & ~layers_) != 0) {
-        layers_ |= mask;
-        valid_ = false;
-    }
-    return true;
+void RayIndex::Cover(LayerMask mask) {
+    if ((mask & ~layers_) == 0) return;
+    layers_ |= mask;
+    valid_ = false;
 }
 
 void RayIndex::StaticMoved(const ColliderState& c) {

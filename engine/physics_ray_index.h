@@ -1,13 +1,14 @@
 // The ray index: the colliders on the layers that ray casts ask for, bucketed along the
 // track's z, beside Bullet's broadphase. Bullet's tree holds every collider, the squad's and
-// the triggers' too, and a bullet's ray walked it through leaves no bullet can hit; the
+// the triggers' too, so a bullet's ray walking it visits leaves no bullet can hit; the
 // index holds only what rays look for and tests each candidate exactly, with the same
 // shape tests the broadphase walk uses, so both give the same answers.
 //
 // Its layers are learned: the first ray whose mask asks for a layer the index lacks takes
-// that layer in (a rebuild), and from then on rays whose masks lie within its layers are
-// answered here. Poses are Bullet's: the index reads them after every change of structure
-// (a rebuild), after every step (the colliders on bodies) and when a static collider moves.
+// that layer in (a rebuild before that ray), so the index always holds every layer a ray
+// asks for; layers no ray asks for stay out of it. Poses are Bullet's: the index reads them after
+// every change of structure (a rebuild), after every step (the colliders on bodies) and when a
+// static collider moves.
 //
 // Cells are kCellLength long along z; a collider longer than kLongestInCells cells (the
 // ground) is kept in a list every ray tests. A ray visits the cells it crosses in its own
@@ -35,8 +36,8 @@ public:
     static constexpr btScalar kCellLength = 1.0f;
     static constexpr int kLongestInCells = 64;
 
-    // True when it answers rays with this mask; a layer it lacks is taken in first.
-    bool Answers(LayerMask mask);
+    // Takes in the layers of `mask` it lacks, before the next ray.
+    void Cover(LayerMask mask);
     LayerMask layers() const { return layers_; }
 
     // Something was added, removed or rebuilt: the index rebuilds before its next ray.
