@@ -136,8 +136,8 @@ private:
         }
     }
 
-    // Firing along +z a few metres above the ground: one in ten over the track, where nearly
-    // every bullet meets a piece within its flight, the rest beside it, so that the hit
+    // Firing down the track (-z) a few metres above the ground: one in ten over the track, where
+    // nearly every bullet meets a piece within its flight, the rest beside it, so that the hit
     // effects (2 s each) stay within their pool.
     void AddTrackGuns() {
         for (const char* name : kBulletTemplates)
