@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -233,6 +234,22 @@ TEST_F(PauseSceneOnDisk, QuitDuringTheRewardsFlightKeepsTheCoinsThatLanded) {
     EXPECT_GT(landed, before);
     EXPECT_EQ(again.Component<LevelManager>("/Managers/Level").level, 0)
         << "the level is raised only when the whole reward has landed";
+}
+
+TEST_F(PauseSceneOnDisk, TheHeadlessRunnerEndsWhenTheGameQuits) {
+    fs::create_directories(dataDir);
+    const fs::path script = dataDir / "quit.txt";
+    std::ofstream(script) << kStartTap << "1.0 key escape\n" << TapAt(1.2, "540 538");
+    Options options;
+    options.headless = true;
+    options.scenePath = std::string(SS_SOURCE_DIR) + "/Assets/scene.json";
+    options.inputPath = script.string();
+    options.seconds = 10.0;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunHeadless(options, out, err), 0) << err.str();
+    // The quit button clicks as the tap lifts, at 1.25 s: frame 75 is the last one run.
+    EXPECT_NE(out.str().find("ran 75 frames"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("and the game quit"), std::string::npos) << out.str();
 }
 
 }  // namespace
