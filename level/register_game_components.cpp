@@ -7,6 +7,7 @@
 #include "combat/hostage.h"
 #include "combat/item.h"
 #include "combat/living_entity.h"
+#include "combat/money.h"
 #include "combat/obs.h"
 #include "combat/obs_manager.h"
 #include "level/destination.h"
@@ -58,6 +59,7 @@ void RegisterGameComponents(ComponentTypes& types) {
     types.Register<Hostage>("Hostage");
     types.Register<Buff>("Buff");
     types.Register<Item>("Item");
+    types.Register<Money>("Money");
 
     types.Register<UIManager>("UIManager");
     types.Register<GameSettings>("GameSettings");
