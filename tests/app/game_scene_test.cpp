@@ -1,6 +1,6 @@
 // The game's own scene end to end, headless, with scripted input: the first tap, the run
-// to the end point, the win screen, the reward, the next level, and what is stored on
-// disk for the next launch.
+// past Map1's enemies and boss to the end point, their money pickups, the win screen, the
+// reward, the next level, and what is stored on disk for the next launch.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "app/headless_runner.h"
+#include "combat/enemy.h"
+#include "combat/living_entity.h"
 #include "engine/frame_driver.h"
 #include "engine/scripted_input.h"
 #include "level/level_manager.h"
@@ -132,6 +134,9 @@ TEST_F(GameSceneTest, AFirstTapRunsTheSquadToTheEndPointAndTheRewardLeadsToTheNe
 
     ASSERT_TRUE(game.RunUntil([&] { return level.gameSuccess; }, 9.0))
         << "the squad never reached the end point";
+    // Map1's three enemies and its boss, shot down before the squad reached them.
+    for (const char* path : {"/Map1/Enemy1", "/Map1/Enemy2", "/Map1/Enemy3", "/Map1/Boss"})
+        EXPECT_TRUE(game.Component<Enemy>(path).isDead) << path;
     const double wonAt = game.now();
     EXPECT_NEAR(carrier.transform().position().z, -40.0, 1.5) << "won at Map1's end point";
     EXPECT_FALSE(carrier.startMoving());
@@ -147,18 +152,25 @@ TEST_F(GameSceneTest, AFirstTapRunsTheSquadToTheEndPointAndTheRewardLeadsToTheNe
     EXPECT_EQ(level.level, 0);
     ASSERT_TRUE(game.RunUntil([&] { return level.level == 1; }, 11.5))
         << "the coins never all landed";
-    EXPECT_EQ(ui.Money, 100.0f);
+    // At kill-money level 1 the enemies are worth 20 each and the boss 70, every pickup
+    // collected on the way: 130, then the reward of 100.
+    EXPECT_EQ(ui.Money, 230.0f);
     EXPECT_FALSE(game.Shown("/Map1"));
     EXPECT_TRUE(game.Shown("/Map2")) << "the next level shows the next map";
     EXPECT_FALSE(game.Shown("/UI/WinCanvas"));
     EXPECT_EQ(game.TextAt("/UI/HudCanvas/LevelLabel"), "Level 2");
     EXPECT_EQ(game.settings().GetInt("Level", -1), 1);
-    EXPECT_EQ(game.settings().GetFloat("Money", -1.0f), 100.0f);
+    EXPECT_EQ(game.settings().GetFloat("Money", -1.0f), 230.0f);
+    EXPECT_EQ(&LivingEntity::instance(*game.world)->gameObject(),
+              &game.Object("/Managers/LivingEntities"))
+        << "the registry is the managers' object, so the next-level raise leaves the enemies alone";
+    EXPECT_FALSE(game.Component<Enemy>("/Map2/Boss").isDead);
+    EXPECT_EQ(game.Component<Enemy>("/Map2/Boss").health(), 4.0f);
 
     game.RunTo(game.now() + 1.6);
     EXPECT_TRUE(game.Shown("/UI/StartCanvas"))
         << "the start screen is back 1.5 s after the next-level step";
-    EXPECT_EQ(game.TextAt("/UI/HudCanvas/MoneyPanel/MoneyText"), "100");
+    EXPECT_EQ(game.TextAt("/UI/HudCanvas/MoneyPanel/MoneyText"), "230");
     EXPECT_EQ(carrier.transform().position().z, 0.0f) << "the carrier is back at the start";
     game.world.reset();
 
@@ -167,7 +179,7 @@ TEST_F(GameSceneTest, AFirstTapRunsTheSquadToTheEndPointAndTheRewardLeadsToTheNe
     again.RunTo(0.1);
     EXPECT_TRUE(again.Shown("/Map2")) << "the stored level's map";
     EXPECT_EQ(again.TextAt("/UI/HudCanvas/LevelLabel"), "Level 2");
-    EXPECT_EQ(again.TextAt("/UI/HudCanvas/MoneyPanel/MoneyText"), "100");
+    EXPECT_EQ(again.TextAt("/UI/HudCanvas/MoneyPanel/MoneyText"), "230");
 }
 
 TEST_F(GameSceneTest, PricesChangeAcrossARelaunchAsTheirFormulasSay) {
