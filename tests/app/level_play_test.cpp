@@ -144,7 +144,9 @@ std::string CaseName(const ::testing::TestParamInfo<PlayCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShownMaps, LevelPlay,
-                         ::testing::Values(PlayCase{"Map3", 2, "map3_win.txt", Outcome::Won},
+                         ::testing::Values(PlayCase{"Map1", 0, "map1_win.txt", Outcome::Won},
+                                           PlayCase{"Map2", 1, "map2_win.txt", Outcome::Won},
+                                           PlayCase{"Map3", 2, "map3_win.txt", Outcome::Won},
                                            PlayCase{"Map3", 2, "map3_lose.txt", Outcome::Lost},
                                            PlayCase{"Map4", 3, "map4_win.txt", Outcome::Won},
                                            PlayCase{"Map4", 3, "map4_lose.txt", Outcome::Lost},

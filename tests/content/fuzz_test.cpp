@@ -179,7 +179,9 @@ TEST(ContentFuzz, DamagedGameSceneLoadsOrIsRefusedCleanly) {
     content::LoadOptions options;
     options.checks = content::GameLoadChecks();
     Outcomes outcomes;
-    for (uint32_t seed = 1; seed <= 300; ++seed) {
+    // Almost any damage to one of the game's many files is refused, so it takes this many
+    // seeds for enough damaged sets to load.
+    for (uint32_t seed = 1; seed <= 600; ++seed) {
         content::ContentFiles files = Damaged(original, seed);
         RuntimeOptions runtime;
         runtime.inMemorySettings = true;
