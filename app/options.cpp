@@ -29,6 +29,13 @@ bool CheckPlayOptions(const Options& o, std::string& error) {
         error = "--levels and --report need --autoplay --headless, and --report needs --levels";
         return false;
     }
+    // A reload starts a new world mid-game, which no recording or replay could follow.
+    if (o.watch && (!o.recordPath.empty() || !o.replayPath.empty() || o.autoplay)) {
+        error =
+            "--watch reloads the scene mid-game: leave it out with --record, --replay and "
+            "--autoplay";
+        return false;
+    }
     if (o.levels && (o.frames || o.seconds)) {
         error = "give --levels or --frames/--seconds, not both";
         return false;

@@ -52,6 +52,8 @@ TEST(RunnerOptions, AcceptsTheDocumentedOptionsAndRefusesTheRest) {
         {{"--autoplay", "--levels", "3"}, "--levels and --report need --autoplay --headless"},
         {{"--headless", "--autoplay", "--report", "r.csv"}, "--report needs --levels"},
         {{"--headless", "--autoplay", "--levels", "0"}, "--levels expects a whole number from 1"},
+        {{"--watch", "--record", "r.txt"}, "--watch reloads the scene mid-game"},
+        {{"--watch", "--autoplay"}, "--watch reloads the scene mid-game"},
     };
     for (const OptionCase& c : cases) {
         Options o;
