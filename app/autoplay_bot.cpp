@@ -183,6 +183,8 @@ bool AutoplayBot::SeeSquad(World& world) {
     sawFront_ = true;
     // Far enough to finish a reshape of several steps before the squad gets there.
     dodgeDistance_ = std::max(5.0f, speed_ * 1.1f + 2.0f);
+    // Nearer than one reshaping step takes (a drag sample and the 0.1 s move).
+    commitDistance_ = std::max(1.5f, speed_ * 0.3f + 1.0f);
     return true;
 }
 
@@ -235,7 +237,11 @@ float AutoplayBot::Cost(Shape shape) const {
         }
         if (!inShape) continue;
         const float blocker = blocker_[i];
-        if (blocker < dodgeDistance_) {
+        if (blocker < commitDistance_) {
+            // Beside the squad or too near to reshape away from: a shape that moves a soldier
+            // there is never worth what lies further on.
+            cost += 100.0f;
+        } else if (blocker < dodgeDistance_) {
             cost += 2.0f - blocker / dodgeDistance_;  // nearer weighs more
         } else if (blocker < dodgeDistance_ * 2.5f) {
             cost -= 0.1f;  // in the lanes the guns fire along: it gets shot on the way

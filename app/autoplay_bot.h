@@ -75,6 +75,7 @@ private:
     float speed_ = 0.0f, lastFrontZ_ = 0.0f;
     bool sawFront_ = false;
     float dodgeDistance_ = 8.0f;
+    float commitDistance_ = 1.5f;
     // The track ahead, lane by lane across it: the nearest solid thing and trigger.
     float laneX_[kLanes] = {};
     float blocker_[kLanes] = {};

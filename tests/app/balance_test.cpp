@@ -27,12 +27,13 @@ struct Band {
     std::string_view map;
     double lowest, highest;  // win rate over the seeds
 };
-// Set from what the bot measured over the seeds above: the first three maps are won every
-// time, the fourth nearly always, the fifth, the hardest, about half the time. A map
-// without a row here must be won at least a quarter of the time.
+// Set from what the bot measured over the seeds above: each of the five maps the level
+// cycle shows is won every time from the default two soldiers (they are designed to be
+// winnable with good play), so a map that the bot starts to lose got harder than designed.
+// A map without a row here must be won at least a quarter of the time.
 constexpr Band kBands[] = {
     {"Map1", 0.875, 1.0}, {"Map2", 0.875, 1.0}, {"Map3", 0.875, 1.0},
-    {"Map4", 0.75, 1.0},  {"Map5", 0.25, 0.75},
+    {"Map4", 0.875, 1.0}, {"Map5", 0.875, 1.0},
 };
 constexpr Band kUnlistedBand = {"", 0.25, 1.0};
 // The last map of the list is never played by the level cycle (the benchmarks' stress
