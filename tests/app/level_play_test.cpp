@@ -1,7 +1,8 @@
 // Every shown map of the game's scene played headless from the default two soldiers, with
-// the input scripts in level_scripts/: the winning one reaches the end point, the losing
-// one (the same run steered badly) loses the whole squad. They guard the maps against
-// changes that make one unwinnable or one that plays itself.
+// the input scripts in level_scripts/: the winning one reaches the end point with the
+// hostages it freed on the way, the losing one (the run steered badly) loses the whole
+// squad. They guard the maps against changes that make one unwinnable or one that plays
+// itself.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -56,7 +57,7 @@ struct Play {
     Outcome outcome = Outcome::Undecided;
     int aliveAtEnd = 0;
     std::string shownMap;
-    std::string losses;  // "1 left at 4.2 s, z -30.1; ..."
+    std::string losses;  // the squad's size as it changed: "3 at 2.9 s, z -19.3; ..."
     std::vector<std::string> warnings;
 };
 
@@ -92,9 +93,9 @@ Play PlayLevel(int level, const std::string& scriptName) {
                 if (map != nullptr && map->activeSelf()) play.shownMap = map->name();
             }
         }
-        if (squad.aliveSolidersCount() < alive) {
+        if (alive >= 0 && squad.aliveSolidersCount() != alive) {
             std::ostringstream line;
-            line << squad.aliveSolidersCount() << " left at " << world->time().time() << " s, z "
+            line << squad.aliveSolidersCount() << " at " << world->time().time() << " s, z "
                  << carrier.position().z << "; ";
             play.losses += line.str();
         }
@@ -118,6 +119,7 @@ struct PlayCase {
     int level;
     const char* script;
     Outcome expected;
+    int soldiersAtWin = 0;  // a win frees the map's hostages on the way: at least this many
 };
 
 void PrintTo(const PlayCase& c, std::ostream* out) {
@@ -131,10 +133,10 @@ TEST_P(LevelPlay, TheScriptEndsTheRunAsDesigned) {
     const Play play = PlayLevel(c.level, c.script);
     EXPECT_EQ(play.shownMap, c.map) << "level " << c.level;
     EXPECT_EQ(play.outcome, c.expected)
-        << c.script << " " << Name(play.outcome) << "; losses: " << play.losses;
+        << c.script << " " << Name(play.outcome) << "; the squad: " << play.losses;
     EXPECT_TRUE(play.warnings.empty()) << play.warnings.front();
     if (c.expected == Outcome::Won) {
-        EXPECT_GE(play.aliveAtEnd, 1);
+        EXPECT_GE(play.aliveAtEnd, c.soldiersAtWin) << "the squad: " << play.losses;
     }
 }
 
@@ -146,11 +148,11 @@ std::string CaseName(const ::testing::TestParamInfo<PlayCase>& info) {
 INSTANTIATE_TEST_SUITE_P(ShownMaps, LevelPlay,
                          ::testing::Values(PlayCase{"Map1", 0, "map1_win.txt", Outcome::Won},
                                            PlayCase{"Map2", 1, "map2_win.txt", Outcome::Won},
-                                           PlayCase{"Map3", 2, "map3_win.txt", Outcome::Won},
+                                           PlayCase{"Map3", 2, "map3_win.txt", Outcome::Won, 3},
                                            PlayCase{"Map3", 2, "map3_lose.txt", Outcome::Lost},
-                                           PlayCase{"Map4", 3, "map4_win.txt", Outcome::Won},
+                                           PlayCase{"Map4", 3, "map4_win.txt", Outcome::Won, 4},
                                            PlayCase{"Map4", 3, "map4_lose.txt", Outcome::Lost},
-                                           PlayCase{"Map5", 4, "map5_win.txt", Outcome::Won},
+                                           PlayCase{"Map5", 4, "map5_win.txt", Outcome::Won, 3},
                                            PlayCase{"Map5", 4, "map5_lose.txt", Outcome::Lost}),
                          CaseName);
 
