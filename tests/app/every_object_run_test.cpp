@@ -88,6 +88,12 @@ TEST_F(EveryObjectRunTest, TheFirstMapMeetsEachObjectOnTheWayToTheWin) {
     EXPECT_TRUE(level["gameSuccess"]) << "the squad reached the end point";
     EXPECT_EQ(level["level"], 0);
 
+    // The three enemies and the boss are down, and the pickups they dropped were touched
+    // and flew to the counter: 130 is in the balance.
+    for (const char* enemy : {"/Map1/Enemy1", "/Map1/Enemy2", "/Map1/Enemy3", "/Map1/Boss"})
+        EXPECT_TRUE(State(dump, enemy, "Enemy")["isDead"]) << enemy;
+    EXPECT_EQ(State(dump, "/Managers/UIManager", "UIManager")["Money"], 130.0);
+
     // The disposable crate lies flat with its collider off; the pillar still stands.
     EXPECT_FALSE(Component(Object(dump, "/Map1/HostageCrate"), "BoxCollider")["enabled"]);
     EXPECT_TRUE(Component(Object(dump, "/Map1/Pillar"), "BoxCollider")["enabled"]);
