@@ -83,9 +83,8 @@ private:
 
     Shape target_ = Shape::Flat;
     Shape wanted_ = Shape::Flat;
-    int wantedFor_ = 0;  // ticks the chosen shape has been the wanted one
-    int patience_ = 0;   // ticks before a new wish becomes the target (reaction time)
-    int pulse_ = 0;      // flat: ticks of the current drag pulse, then a pause to settle
+    int patience_ = 0;  // ticks before a new wish becomes the target (reaction time)
+    int pulse_ = 0;     // flat: ticks of the current drag pulse, then a pause to settle
     int dragDirection_ = 0;
 
     std::vector<UiHit> hits_;
