@@ -100,6 +100,8 @@ GlWindowResult GlWindow::Open(const GlWindowOptions& options, std::string& error
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // A touch is the primary pointer by itself; SDL's copies as mouse events would double it.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // A phone's back key pauses the game (it arrives as a key) instead of closing the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     const GlWindowResult started =
         options.offscreen ? StartOffscreenVideo(error) : StartDisplayVideo(options, error);
     if (started != GlWindowResult::Ok) return started;
