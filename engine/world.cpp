@@ -112,6 +112,7 @@ World::World() : routines_(std::make_unique<RoutineScheduler>()) {
     slots_.world_ = TakeWorldSlot();
     objects_.reserve(1024);
     components_.reserve(2048);
+    updaters_.reserve(1024);
     pendingStarts_.reserve(256);
     destroyQueue_.reserve(64);
     componentDestroyQueue_.reserve(16);
@@ -287,6 +288,10 @@ void World::OnComponentAttached(GameObject& object, Component& component) {
     component.gameObject_ = &object;
     component.worldIndex_ = components_.size();
     components_.push_back(&component);
+    if (component.updates_) {
+        component.updateIndex_ = updaters_.size();
+        updaters_.push_back(&component);
+    }
     component.OnAttach();
     if (object.activeInHierarchy_) SetComponentLive(component, true);
 }
@@ -540,8 +545,7 @@ void World::DestroyNow(GameObject& object) {
         for (auto& c : o->components_) {
             std::replace(pendingStarts_.begin(), pendingStarts_.end(), c.get(),
                          static_cast<Component*>(nullptr));
-            components_[c->worldIndex_] = nullptr;
-            ++deadComponents_;
+            DropFromCreationLists(*c);
             slots_.Free(c->id());
         }
         slots_.Free(o->id());
@@ -565,8 +569,7 @@ void World::DestroyComponentNow(Component& c) {
     routines_->StopAllOf(c);
     std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c,
                  static_cast<Component*>(nullptr));
-    components_[c.worldIndex_] = nullptr;
-    ++deadComponents_;
+    DropFromCreationLists(c);
     slots_.Free(c.id());
     auto& list = c.gameObject_->components_;
     std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
@@ -585,7 +588,16 @@ void World::FlushDestroys() {
     CompactCreationLists();
 }
 
-// Drops the null slots destroys leave in the object and component lists once they are
+void World::DropFromCreationLists(Component& c) {
+    components_[c.worldIndex_] = nullptr;
+    ++deadComponents_;
+    if (c.updates_) {
+        updaters_[c.updateIndex_] = nullptr;
+        ++deadUpdaters_;
+    }
+}
+
+// Drops the null slots destroys leave in the object, component and update lists once they are
 // most of a long list, renumbering the survivors.
 void World::CompactCreationLists() {
     if (deadObjects_ > 256 && deadObjects_ * 2 > objects_.size()) {
@@ -597,6 +609,11 @@ void World::CompactCreationLists() {
         std::erase(components_, nullptr);
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = i;
         deadComponents_ = 0;
+    }
+    if (deadUpdaters_ > 256 && deadUpdaters_ * 2 > updaters_.size()) {
+        std::erase(updaters_, nullptr);
+        for (size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateIndex_ = i;
+        deadUpdaters_ = 0;
     }
 }
 
@@ -627,9 +644,9 @@ void World::RunStarts() {
 
 void World::RunUpdates() {
     // Components added during this pass start next frame, so the count is fixed here.
-    const size_t count = components_.size();
+    const size_t count = updaters_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (c != nullptr && c->started_ && c->enabledCalled_) c->Update();
     }
 }

@@ -8,13 +8,16 @@
 //   OnEnable    each time the component becomes enabled on an active object (after Awake);
 //   Start       once, early in the next frame (before its physics steps; after them for
 //               components woken during the steps), before the first Update;
-//   Update      every frame while enabled on an active object;
+//   Update      every frame while enabled on an active object (the frame walks only the
+//               components whose type overrides it, still in creation order);
 //   OnDisable   each time that stops being true; OnDestroy once, when destroyed.
 // Physics delivers OnTriggerEnter / OnCollisionEnter after the step in which a contact
 // began, to the components of both objects.
 #pragma once
 
+#include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/fields.h"
 #include "platform/ref.h"
@@ -81,11 +84,31 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyQueued_ = false;
-    size_t worldIndex_ = 0;  // position in the world's creation-order list
+    bool updates_ = false;    // its type overrides Update (set where it is created)
+    size_t worldIndex_ = 0;   // position in the world's creation-order list
+    size_t updateIndex_ = 0;  // position in the world's list of those with an Update
 };
 
 // The engine's door to the protected hooks (physics delivers contacts through it).
 struct ComponentHooks {
+    // True when T or a class between it and Component overrides Update. An override this
+    // friend of Component cannot name is a protected or private one in a derived class;
+    // one it can name is either the base's own (no override) or a public one.
+    template <class T>
+    static constexpr bool HasUpdate() {
+        if constexpr (requires { &T::Update; })
+            return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        else
+            return true;
+    }
+    // Every component is made here, so the world knows from its type whether to update it.
+    template <class T>
+    static std::unique_ptr<Component> Create() {
+        std::unique_ptr<Component> component = std::make_unique<T>();
+        component->updates_ = HasUpdate<T>();
+        return component;
+    }
+
     static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
     static void CollisionEnter(Component& c, const Collision& collision) {
         c.OnCollisionEnter(collision);

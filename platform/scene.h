@@ -128,9 +128,9 @@ public:
     // Adds a component. On an object active in the hierarchy it wakes at once.
     template <class T>
     T* AddComponent() {
-        auto component = std::make_unique<T>();
-        T* raw = component.get();
-        Attach(std::move(component), typeid(T), &CreateAs<T>);
+        std::unique_ptr<Component> component = ComponentHooks::Create<T>();
+        T* raw = static_cast<T*>(component.get());
+        Attach(std::move(component), typeid(T), &ComponentHooks::Create<T>);
         return raw;
     }
 
@@ -163,10 +163,6 @@ private:
     friend class Transform;
     friend class Component;
     using Factory = std::unique_ptr<Component> (*)();
-    template <class T>
-    static std::unique_ptr<Component> CreateAs() {
-        return std::make_unique<T>();
-    }
 
     GameObject() : transform_(this) {}
     void Attach(std::unique_ptr<Component> component, const std::type_info& type, Factory factory);

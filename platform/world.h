@@ -65,14 +65,17 @@ public:
 
     template <class T>
     void Register(std::string name) {
-        Add(std::move(name), typeid(T), [] { return std::unique_ptr<Component>(new T()); });
+        Add(std::move(name), typeid(T), &ComponentHooks::Create<T>);
     }
-    void Add(std::string name, const std::type_info& type, Factory create);
     const Entry* Find(std::string_view name) const;
     const Entry* Find(const std::type_info& type) const;
     std::vector<std::string> names() const;
 
 private:
+    // Factories come from ComponentHooks::Create, which marks the components with an Update.
+    friend class GameObject;
+    void Add(std::string name, const std::type_info& type, Factory create);
+
     std::unordered_map<std::type_index, Entry> byType_;
     std::map<std::string, std::type_index, std::less<>> byName_;
 };
@@ -228,6 +231,7 @@ private:
     void CopyFields(Component& from, Component& to);
     void DestroyComponentNow(Component& component);
     void RunStage(FrameStage stage);
+    void DropFromCreationLists(Component& component);
     void CompactCreationLists();
 
     SlotTable slots_;
@@ -240,6 +244,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null after destroy
     std::vector<Component*> components_;                // creation order; null after destroy
+    std::vector<Component*> updaters_;  // the components with an Update, in creation order
     std::vector<Transform*> roots_;
     std::vector<Transform*> templateRoots_;
     std::vector<Component*> pendingStarts_;
@@ -249,6 +254,7 @@ private:
     std::vector<std::pair<const FieldType*, void*>> scratchFields_;
     size_t deadObjects_ = 0;
     size_t deadComponents_ = 0;
+    size_t deadUpdaters_ = 0;
     bool tearingDown_ = false;
 
     // A handful of managers, looked up every frame: a short list beats hashing type names.
