@@ -106,20 +106,32 @@ void Graphics::SortCameras() {
     }
 }
 
-void Graphics::Enlist(Renderer* r) {
-    r->graphicsIndex_ = renderers_.size();
-    renderers_.push_back(r);
+template <class T>
+void Graphics::AddKeepingPlace(std::vector<T*>& list, T* item) {
+    item->graphicsIndex_ = list.size();
+    list.push_back(item);
 }
 
+template <class T>
+void Graphics::RemoveByPlace(std::vector<T*>& list, T* item) {
+    const size_t index = item->graphicsIndex_;
+    if (index >= list.size() || list[index] != item) return;  // not listed
+    list[index] = list.back();
+    list[index]->graphicsIndex_ = index;
+    list.pop_back();
+}
+
+void Graphics::Enlist(Renderer* r) {
+    AddKeepingPlace(renderers_, r);
+}
 void Graphics::Delist(Renderer* r) {
-    const size_t index = r->graphicsIndex_;
-    if (index >= renderers_.size() || renderers_[index] != r) return;  // not listed
-    renderers_[index] = renderers_.back();
-    renderers_[index]->graphicsIndex_ = index;
-    renderers_.pop_back();
+    RemoveByPlace(renderers_, r);
+}
+void Graphics::Enlist(TrailRenderer* t) {
+    AddKeepingPlace(trails_, t);
 }
 void Graphics::Delist(TrailRenderer* t) {
-    std::erase(trails_, t);
+    RemoveByPlace(trails_, t);
 }
 void Graphics::Delist(WorldText* t) {
     std::erase(texts_, t);

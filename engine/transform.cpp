@@ -1,6 +1,7 @@
 // Node placement: cached world matrices, invalidated down the subtree on any change.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -58,12 +59,16 @@ void Transform::MarkDirty() {
 void Transform::Recompute() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
                       glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    const bool uniform = localScale_.x == localScale_.y && localScale_.y == localScale_.z;
+    const float scale = uniform ? localScale_.x : std::numeric_limits<float>::quiet_NaN();
     if (parent_ != nullptr) {
         world_ = parent_->localToWorldMatrix() * local;
         worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldUniformScale_ = parent_->worldUniformScale_ * scale;
     } else {
         world_ = local;
         worldRotation_ = localRotation_;
+        worldUniformScale_ = scale;
     }
     dirty_ = false;
 }
@@ -139,7 +144,20 @@ glm::vec3 Transform::InverseTransformDirection(glm::vec3 d) const {
 }
 
 void Transform::Translate(glm::vec3 v, Space relativeTo) {
-    position(position() + (relativeTo == Space::Self ? rotation() * v : v));
+    const glm::vec3 move = relativeTo == Space::Self ? rotation() * v : v;
+    if (parent_ == nullptr) {
+        localPosition(localPosition_ + move);
+        return;
+    }
+    // Under parents that turn and scale uniformly the move comes into the parent's space by
+    // undoing the turn and the scale, with no matrix inverse (a bullet moves every frame).
+    if (parent_->dirty_) parent_->Recompute();
+    const float scale = parent_->worldUniformScale_;
+    if (std::isfinite(scale) && scale != 0.0f) {
+        localPosition(localPosition_ + glm::conjugate(parent_->worldRotation_) * move / scale);
+    } else {
+        position(position() + move);
+    }
 }
 
 void Transform::Rotate(glm::vec3 eulerDegrees, Space relativeTo) {

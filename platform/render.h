@@ -6,7 +6,7 @@
 //                         depth(), the last one on top
 //   graphics.renderers()  enabled mesh and skinned renderers on active objects, in no set
 //                         order
-//   graphics.trails()     enabled trails with their recent points
+//   graphics.trails()     enabled trails with their recent points, in no set order
 //   graphics.texts()      world-space labels (platform/world_text.h)
 //   ui.CollectDrawList(...)  the UI, back to front (platform/ui.h)
 // where graphics is world.Service<Graphics>() and ui is world.Service<UiSystem>().
@@ -179,11 +179,17 @@ private:
     void Enlist(Camera* camera);
     void Delist(Camera* camera);
     void SortCameras();
-    // O(1) both ways: the renderer keeps its place in the list (the list's order is free).
+    // O(1) both ways: the renderer or trail keeps its place in its list (the lists' order
+    // is free).
     void Enlist(Renderer* r);
     void Delist(Renderer* r);
-    void Enlist(TrailRenderer* t) { trails_.push_back(t); }
+    void Enlist(TrailRenderer* t);
     void Delist(TrailRenderer* t);
+    // An unordered list whose members keep their own place in it (graphicsIndex_).
+    template <class T>
+    static void AddKeepingPlace(std::vector<T*>& list, T* item);
+    template <class T>
+    static void RemoveByPlace(std::vector<T*>& list, T* item);
     void Enlist(WorldText* t) { texts_.push_back(t); }
     void Delist(WorldText* t);
     void EndOfFrame();
@@ -356,6 +362,7 @@ private:
     float minVertexDistance_ = 0.1f;
     Material material_;
     std::vector<TrailPoint> points_;
+    size_t graphicsIndex_ = 0;  // place in Graphics::trails() while enabled
 };
 
 }  // namespace ss

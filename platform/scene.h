@@ -101,6 +101,9 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    // The one scale of every axis when this node and its parents scale each uniformly (the
+    // world matrix is then a turn times this); NaN when one of them does not.
+    mutable float worldUniformScale_ = 1.0f;
     mutable bool dirty_ = true;
 };
 

@@ -1,6 +1,9 @@
 // Node placement: Euler convention, re-parenting, self-space moves, look-at.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "world_fixture.h"
@@ -154,6 +157,45 @@ TEST_F(TransformTest, TranslateInSelfSpaceIgnoresScaleAndLookAtTurnsForward) {
     object->transform().LookAt(glm::vec3(1, 0, -4));
     ExpectNear(object->transform().forward(), {0, 0, -1});
     ExpectNear(object->transform().up(), {0, 1, 0});
+}
+
+// Parents (outermost first) as local scale and turn; the child is turned 30 degrees about x.
+struct TranslateCase {
+    const char* name;
+    std::vector<std::pair<glm::vec3, glm::vec3>> parents;
+};
+
+// A move lands where the world says, whatever the parents: by the node's own turn (unscaled)
+// in self space, unchanged in world space; and the move leaves the node's turn alone.
+TEST_F(TransformTest, TranslateMovesByTheWorldAmountUnderAnyParents) {
+    const TranslateCase cases[] = {
+        {"root", {}},
+        {"turned and uniformly scaled", {{{2, 2, 2}, {0, 90, 0}}}},
+        {"two uniform levels", {{{0.5f, 0.5f, 0.5f}, {10, 0, 20}}, {{4, 4, 4}, {0, -45, 0}}}},
+        {"non-uniform", {{{2, 1, 0.5f}, {0, 0, 0}}}},
+        {"non-uniform above a turn", {{{2, 1, 0.5f}, {0, 0, 0}}, {{1, 1, 1}, {0, 90, 0}}}},
+    };
+    for (const TranslateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform* parent = nullptr;
+        for (const auto& [scale, euler] : c.parents) {
+            GameObject* level = world.CreateObject("level", parent);
+            level->transform().localPosition({1, -2, 3});
+            level->transform().localScale(scale);
+            level->transform().localEulerAngles(euler);
+            parent = &level->transform();
+        }
+        Transform& node = world.CreateObject("node", parent)->transform();
+        node.localEulerAngles({30, 0, 0});
+        node.localPosition({0.5f, 0.25f, -1});
+        const glm::quat turn = node.rotation();
+        const glm::vec3 start = node.position();
+        node.Translate({0, 0, 2});
+        ExpectNear(node.position(), start + turn * glm::vec3(0, 0, 2));
+        node.Translate({1, -1, 0.5f}, Space::World);
+        ExpectNear(node.position(), start + turn * glm::vec3(0, 0, 2) + glm::vec3(1, -1, 0.5f));
+        ExpectSameRotation(node.rotation(), turn);
+    }
 }
 
 TEST_F(TransformTest, WorldLocalConversionsRoundTrip) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,34 +132,50 @@ TEST_F(TrailCaptureTest, CapturesAreTakenWhileTheGameIsFrozen) {
     EXPECT_EQ(captures, 1);
 }
 
-TEST_F(TrailCaptureTest, RenderersLeaveAndRejoinTheListEachOnce) {
-    std::vector<MeshRenderer*> meshes;
-    for (int i = 0; i < 5; ++i) {
-        meshes.push_back(
-            world.CreateObject("mesh" + std::to_string(i))->AddComponent<MeshRenderer>());
-    }
+// Five of a drawn kind leave and rejoin their graphics list by hiding, disabling and
+// destroying, each exactly once, whatever places the removals moved the others to.
+template <class T, class List>
+void CheckLeaveAndRejoin(World& world, List listOf, const std::function<void()>& step) {
+    std::vector<T*> drawn;
+    for (int i = 0; i < 5; ++i)
+        drawn.push_back(world.CreateObject("drawn" + std::to_string(i))->AddComponent<T>());
     Graphics& graphics = world.Service<Graphics>();
     auto listed = [&] {
-        std::vector<Renderer*> out(graphics.renderers().begin(), graphics.renderers().end());
+        const auto list = listOf(graphics);
+        std::vector<const void*> out(list.begin(), list.end());
         std::sort(out.begin(), out.end());
         return out;
     };
     auto expect = [&](std::initializer_list<int> shown) {
-        std::vector<Renderer*> out;
-        for (int i : shown) out.push_back(meshes[static_cast<size_t>(i)]);
+        std::vector<const void*> out;
+        for (int i : shown) out.push_back(drawn[static_cast<size_t>(i)]);
         std::sort(out.begin(), out.end());
         return out;
     };
-    meshes[1]->gameObject().SetActive(false);
-    meshes[4]->enabled(false);
+    drawn[1]->gameObject().SetActive(false);
+    drawn[4]->enabled(false);
     EXPECT_EQ(listed(), expect({0, 2, 3}));
-    meshes[0]->gameObject().SetActive(false);
-    meshes[1]->gameObject().SetActive(true);
+    drawn[0]->gameObject().SetActive(false);
+    drawn[1]->gameObject().SetActive(true);
     EXPECT_EQ(listed(), expect({1, 2, 3}));
-    meshes[4]->enabled(true);
-    world.Destroy(&meshes[2]->gameObject());
-    Step();
+    drawn[4]->enabled(true);
+    world.Destroy(&drawn[2]->gameObject());
+    step();
     EXPECT_EQ(listed(), expect({1, 3, 4}));
+    drawn[1]->enabled(false);
+    drawn[4]->gameObject().SetActive(false);
+    drawn[0]->gameObject().SetActive(true);
+    EXPECT_EQ(listed(), expect({0, 3}));
+}
+
+TEST_F(TrailCaptureTest, RenderersLeaveAndRejoinTheListEachOnce) {
+    CheckLeaveAndRejoin<MeshRenderer>(
+        world, [](Graphics& g) { return g.renderers(); }, [this] { Step(); });
+}
+
+TEST_F(TrailCaptureTest, TrailsLeaveAndRejoinTheListEachOnce) {
+    CheckLeaveAndRejoin<TrailRenderer>(
+        world, [](Graphics& g) { return g.trails(); }, [this] { Step(); });
 }
 
 TEST_F(TrailCaptureTest, TheRendererFindsWhatToDrawInTheGraphicsLists) {
