@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/desktop_app.h"
+#include "app/generate_command.h"
 #include "app/headless_runner.h"
 #include "app/options.h"
 #include "app/progress_reset.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     if (options.resetProgress)
         return ss::app::ResetProgress(options, std::cin, std::cout, std::cerr,
                                       isatty(STDIN_FILENO));
+    if (options.generateMap) return ss::app::RunGenerateMap(options, std::cout, std::cerr);
     if (!options.headless) return ss::RunDesktop(options, std::cerr);
     return ss::app::RunHeadless(options, std::cout, std::cerr);
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/map_generator.h"
+
 namespace ss::app {
 
 namespace {
@@ -25,7 +27,8 @@ bool CheckPlayOptions(const Options& o, std::string& error) {
             "--input, --frames and --seconds";
         return false;
     }
-    if ((o.levels || !o.reportPath.empty()) && !(o.autoplay && o.headless && o.levels)) {
+    if ((o.levels || (!o.reportPath.empty() && !o.generateMap)) &&
+        !(o.autoplay && o.headless && o.levels)) {
         error = "--levels and --report need --autoplay --headless, and --report needs --levels";
         return false;
     }
@@ -71,6 +74,9 @@ const char* UsageText() {
            "  --quit-after S      close the window after S seconds of real time\n"
            "  --fps               print the frames per second when the window closes\n"
            "  --watch             reload the scene when a file under its folder is saved\n"
+           "  --generate-map      write a generated map, checked by the bot, to standard output\n"
+           "                      (with --seed N, --difficulty 1..5, --length BEATS); with\n"
+           "                      --report [FILE] the bot's balance table over 100 seeds\n"
            "  --help              this text\n";
 }
 
@@ -106,7 +112,24 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (arg == "--replay") {
             if (!value(o.replayPath)) return false;
         } else if (arg == "--report") {
-            if (!value(o.reportPath)) return false;
+            // Without a file (as the generator's table is read) the report goes to stdout.
+            const bool fileGiven = i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0;
+            o.reportPath = fileGiven ? args[++i] : "-";
+        } else if (arg == "--generate-map") {
+            o.generateMap = true;
+        } else if (arg == "--difficulty" || arg == "--length") {
+            int number = 0;
+            if (!value(v)) return false;
+            const bool isDifficulty = arg == "--difficulty";
+            if (!ParseNumber(v, number) || number < 1 ||
+                (isDifficulty && number > kHighestDifficulty) || number > kLongestTrack) {
+                error = arg +
+                        (isDifficulty ? " expects a whole number from 1 to 5"
+                                      : " expects a whole number from 1 to 40") +
+                        ", got \"" + v + "\"";
+                return false;
+            }
+            (isDifficulty ? o.difficulty : o.length) = number;
         } else if (arg == "--autoplay") {
             o.autoplay = true;
         } else if (arg == "--levels") {
@@ -193,6 +216,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
     }
     if (!CheckPlayOptions(o, error)) return false;
+    if ((o.difficulty || o.length) && !o.generateMap) {
+        error = "--difficulty and --length need --generate-map";
+        return false;
+    }
     if (o.headless && o.watch) {
         error = "--watch is for the window; leave out --headless";
         return false;

@@ -36,6 +36,10 @@ struct Options {
     std::optional<double> quitAfter;            // --quit-after S: close after S real seconds
     bool reportFps = false;                     // --fps: print frames per second on close
     bool watch = false;  // --watch: reload the scene when a file under its folder is saved
+    // The map generator (headless by nature: it plays every map before writing it).
+    bool generateMap = false;       // --generate-map: write a checked map to standard output
+    std::optional<int> difficulty;  // --difficulty D (1..5)
+    std::optional<int> length;      // --length L: beats of the track
 };
 
 // False, with a message, on an unknown option, a missing or malformed value, or options
