@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/endless_run.h"
 #include "app/fixed_step.h"
 #include "app/focus_events.h"
 #include "app/frame_clock.h"
@@ -29,12 +30,13 @@ namespace {
 class DesktopLoop {
 public:
     DesktopLoop(std::unique_ptr<World> world, const app::Options& options,
-                const RuntimeOptions& runtime, app::PlaySession& session)
+                const RuntimeOptions& runtime, app::PlaySession& session, app::EndlessRun* endless)
         : world_(std::move(world)),
           options_(options),
           watcher_(session.options(), runtime,
                    [&session](World& fresh) { session.Prepare(fresh); }),
-          session_(session) {}
+          session_(session),
+          endless_(endless) {}
 
     // The world shown last: the loaded one, or the latest that --watch loaded.
     World& world() { return *world_; }
@@ -119,6 +121,25 @@ private:
         err << "stacksquad: reloaded the scene\n";
     }
 
+    // --endless: the won level's world gives way to the next generated one.
+    void NextEndlessLevel() {
+        std::string error;
+        std::unique_ptr<World> next =
+            endless_->LevelWorld([this](World& fresh) { session_.Prepare(fresh); }, error);
+        if (next == nullptr) {
+            std::cerr << "stacksquad: " << error << "\n";
+            running_ = false;
+            return;
+        }
+        input_.Release(world_->input());
+        view_.DetachCaptures();
+        sound_.reset();
+        world_ = std::move(next);
+        Show();
+        clock_.Restart();  // the generation is not a frame
+        step_.Reset();
+    }
+
     void PumpEvents() {
         SDL_Event e;
         // While paused, sleep in the event wait instead of spinning.
@@ -179,6 +200,10 @@ private:
                 running_ = false;
                 break;
             }
+            if (endless_ != nullptr && endless_->NextLevelDue(*world_)) {
+                NextEndlessLevel();
+                return;
+            }
         }
         if (sound_ != nullptr) sound_->Pump();
         view_.Draw(*world_, size);
@@ -201,6 +226,7 @@ private:
     FrameClock clock_;
     app::FixedStep step_;
     app::PlaySession& session_;
+    app::EndlessRun* endless_;  // null unless --endless
     bool running_ = true;
     bool paused_ = false;
     bool screenshotTaken_ = false;
@@ -227,13 +253,20 @@ int RunDesktop(const app::Options& options, std::ostream& err) {
         err << "stacksquad: " << error << "\n";
         return 1;
     }
-    std::unique_ptr<World> world = app::LoadSceneWorld(
-        session->options(), runtime, error, [&](World& fresh) { session->Prepare(fresh); });
+    const auto prepare = [&](World& fresh) { session->Prepare(fresh); };
+    std::unique_ptr<app::EndlessRun> endless;
+    if (options.endless) endless = app::EndlessRun::Create(options, runtime, error);
+    std::unique_ptr<World> world;
+    if (!options.endless) {
+        world = app::LoadSceneWorld(session->options(), runtime, error, prepare);
+    } else if (endless != nullptr) {
+        world = endless->LevelWorld(prepare, error);
+    }
     if (world == nullptr) {
         err << "stacksquad: " << error << "\n";
         return 1;
     }
-    DesktopLoop loop(std::move(world), options, runtime, *session);
+    DesktopLoop loop(std::move(world), options, runtime, *session, endless.get());
     const int result = loop.Run(err);
     if (result != 0) return result;
     return session->Finish(loop.world(), std::cout, err);

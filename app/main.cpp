@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/desktop_app.h"
+#include "app/endless_run.h"
 #include "app/generate_command.h"
 #include "app/headless_runner.h"
 #include "app/options.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
         return ss::app::ResetProgress(options, std::cin, std::cout, std::cerr,
                                       isatty(STDIN_FILENO));
     if (options.generateMap) return ss::app::RunGenerateMap(options, std::cout, std::cerr);
+    if (options.endless && options.headless)
+        return ss::app::RunEndlessHeadless(options, std::cout, std::cerr);
     if (!options.headless) return ss::RunDesktop(options, std::cerr);
     return ss::app::RunHeadless(options, std::cout, std::cerr);
 }

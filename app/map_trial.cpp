@@ -46,29 +46,36 @@ bool MapTrial::Open(const std::string& scenePath, std::string& error) {
     if (!content::ReadContentFiles(scenePath, files_, error)) return false;
     const nlohmann::json scene = nlohmann::json::parse(files_.scene.text, nullptr, false);
     const auto maps = scene.is_object() ? scene.find("maps") : scene.end();
-    if (!scene.is_object() || maps == scene.end() || !maps->is_array() || maps->empty() ||
-        !maps->front().is_string()) {
+    if (!scene.is_object() || maps == scene.end() || !maps->is_array() || maps->empty()) {
         error = files_.scene.name + ": the scene lists no map a generated map could stand in for";
         return false;
     }
-    standInName_ = maps->front().get<std::string>();
-    for (size_t i = 0; i < files_.maps.size(); ++i) {
-        if (MapNameOf(files_.maps[i].text) == standInName_) {
-            standIn_ = i;
-            return true;
+    slotNames_.clear();
+    slotFiles_.clear();
+    for (const nlohmann::json& listed : *maps) {
+        const std::string name = listed.is_string() ? listed.get<std::string>() : "";
+        size_t file = 0;
+        while (file < files_.maps.size() && MapNameOf(files_.maps[file].text) != name) ++file;
+        if (name.empty() || file == files_.maps.size()) {
+            error = files_.scene.name + ": no map file defines the listed map \"" + name + "\"";
+            return false;
         }
+        slotNames_.push_back(name);
+        slotFiles_.push_back(file);
     }
-    error =
-        files_.scene.name + ": no map file defines the first listed map \"" + standInName_ + "\"";
-    return false;
+    return true;
+}
+
+content::ContentFiles MapTrial::FilesWith(const std::string& mapText, size_t slot) const {
+    content::ContentFiles files = files_;
+    files.maps[slotFiles_[slot]].text = mapText;
+    files.maps[slotFiles_[slot]].name = "generated map";
+    return files;
 }
 
 bool MapTrial::Play(const std::string& mapText, int squadSize, TrialPlayer player, uint64_t seed,
                     TrialResult& result, std::string& error) const {
-    content::ContentFiles files = files_;
-    files.maps[standIn_].text = mapText;
-    files.maps[standIn_].name = "generated map";
-
+    const content::ContentFiles files = FilesWith(mapText, 0);
     RuntimeOptions runtime;
     runtime.inMemorySettings = true;
     runtime.seed = seed;

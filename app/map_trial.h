@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/map_generator.h"
 #include "content/content_files.h"
@@ -32,12 +33,18 @@ public:
               TrialResult& result, std::string& error) const;
 
     // The first designed map's name: a map played here has to carry it.
-    const std::string& standInName() const { return standInName_; }
+    const std::string& standInName() const { return slotNames_.front(); }
+
+    // The scene's maps in its "maps" order; a map put in a slot carries the slot's name.
+    size_t slotCount() const { return slotNames_.size(); }
+    const std::string& slotName(size_t slot) const { return slotNames_[slot]; }
+    // The scene's files with the map text in the slot's place.
+    content::ContentFiles FilesWith(const std::string& mapText, size_t slot) const;
 
 private:
     content::ContentFiles files_;
-    size_t standIn_ = 0;
-    std::string standInName_;
+    std::vector<std::string> slotNames_;
+    std::vector<size_t> slotFiles_;  // the file of each slot
 };
 
 // A map that passed: the bot won it and the player who never steers lost it.

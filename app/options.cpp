@@ -77,6 +77,8 @@ const char* UsageText() {
            "  --generate-map      write a generated map, checked by the bot, to standard output\n"
            "                      (with --seed N, --difficulty 1..5, --length BEATS); with\n"
            "                      --report [FILE] the bot's balance table over 100 seeds\n"
+           "  --endless           play generated maps one after another (seeded from the date\n"
+           "                      or --seed); the designed levels' progress is kept as it was\n"
            "  --help              this text\n";
 }
 
@@ -115,6 +117,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             // Without a file (as the generator's table is read) the report goes to stdout.
             const bool fileGiven = i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0;
             o.reportPath = fileGiven ? args[++i] : "-";
+        } else if (arg == "--endless") {
+            o.endless = true;
         } else if (arg == "--generate-map") {
             o.generateMap = true;
         } else if (arg == "--difficulty" || arg == "--length") {
@@ -146,6 +150,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 error = "--seed expects a whole number from 0, got \"" + v + "\"";
                 return false;
             }
+            o.seedGiven = true;
         } else if (arg == "--frames") {
             int frames = 0;
             if (!value(v)) return false;
@@ -216,6 +221,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
     }
     if (!CheckPlayOptions(o, error)) return false;
+    // An endless run changes its scene's maps level by level: no recording replays it.
+    if (o.endless && (o.generateMap || !o.replayPath.empty() || !o.recordPath.empty())) {
+        error = "--endless plays on its own: leave out --generate-map, --replay and --record";
+        return false;
+    }
     if ((o.difficulty || o.length) && !o.generateMap) {
         error = "--difficulty and --length need --generate-map";
         return false;

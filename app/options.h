@@ -15,6 +15,7 @@ struct Options {
     std::string scenePath;       // empty: Assets/scene.json, found by FindDefaultScene
     std::string dataDir;         // empty: headless runs keep stored settings in memory only
     uint64_t seed = 0x5EED;
+    bool seedGiven = false;         // --endless seeds itself from the date without --seed
     std::optional<int> frames;      // --frames N
     std::optional<double> seconds;  // --seconds S (rounded up to whole frames)
     std::string inputPath;          // --input FILE: scripted input
@@ -40,6 +41,7 @@ struct Options {
     bool generateMap = false;       // --generate-map: write a checked map to standard output
     std::optional<int> difficulty;  // --difficulty D (1..5)
     std::optional<int> length;      // --length L: beats of the track
+    bool endless = false;           // --endless: generated levels one after another
 };
 
 // False, with a message, on an unknown option, a missing or malformed value, or options
