@@ -42,8 +42,9 @@ public:
     static constexpr float kSliderTweenDuration = 0.1f;
     static constexpr float kSliderEnd = 6.0f;
     // A held steering key (the arrows, A and D) is a finger on the screen moving this many
-    // screen widths a second: fast enough that every frame's movement passes the drag
-    // threshold up to 240 frames a second on a 540-pixel-wide window, as a real flick does.
+    // screen widths a second: as a real flick, every frame's movement passes the drag
+    // threshold, at 60 frames a second on any screen wider than 120 pixels (and still at
+    // 240 on a 540-pixel-wide window).
     static constexpr float kKeyDragSpeed = 1.5f;
 
     // The one reachable manager; cleared when it goes.
