@@ -146,8 +146,10 @@ std::string CaseName(const ::testing::TestParamInfo<PlayCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShownMaps, LevelPlay,
-                         ::testing::Values(PlayCase{"Map1", 0, "map1_win.txt", Outcome::Won},
-                                           PlayCase{"Map2", 1, "map2_win.txt", Outcome::Won},
+                         ::testing::Values(PlayCase{"Map1", 0, "map1_win.txt", Outcome::Won, 2},
+                                           PlayCase{"Map1", 0, "map1_lose.txt", Outcome::Lost},
+                                           PlayCase{"Map2", 1, "map2_win.txt", Outcome::Won, 2},
+                                           PlayCase{"Map2", 1, "map2_lose.txt", Outcome::Lost},
                                            PlayCase{"Map3", 2, "map3_win.txt", Outcome::Won, 3},
                                            PlayCase{"Map3", 2, "map3_lose.txt", Outcome::Lost},
                                            PlayCase{"Map4", 3, "map4_win.txt", Outcome::Won, 4},
