@@ -37,7 +37,7 @@ uint64_t SubSeed(const MapRequest& request, int attempt) {
     return seed;
 }
 
-enum class Beat { Gap, Block, Pillars, Crates, Gates, Hostage };
+enum class Beat { Gap, Block, Pillars, Crates, Enemies, Gates, Hostage };
 
 bool IsChallenge(Beat beat) {
     return beat != Beat::Gates && beat != Beat::Hostage;
@@ -47,9 +47,10 @@ bool BlocksTheMiddle(Beat beat) {
 }
 
 Beat PickChallenge(TrackRandom& random, int difficulty) {
-    std::vector<Beat> choices = {Beat::Gap, Beat::Gap, Beat::Block, Beat::Block};
+    std::vector<Beat> choices = {Beat::Gap, Beat::Gap, Beat::Block, Beat::Block, Beat::Enemies};
     if (difficulty >= 2) choices.push_back(Beat::Crates);
     if (difficulty >= 3) choices.push_back(Beat::Pillars);
+    if (difficulty >= 3) choices.push_back(Beat::Enemies);
     if (difficulty >= 4) choices.push_back(Beat::Pillars);
     return choices[static_cast<size_t>(random.Below(static_cast<int>(choices.size())))];
 }
@@ -127,6 +128,14 @@ void WriteBeat(MapWriter& map, TrackRandom& random, Beat beat, int difficulty, d
                 for (const double x : {-2.2, 2.2}) map.Instance("Crate", "Crate", x, z);
             }
             return;
+        case Beat::Enemies: {
+            // A column in a middle lane, as the designed maps hold them: a stacked squad
+            // shoots them down, a spread one may pass beside them.
+            const double x = random.Chance(50) ? -1.1 : 1.1;
+            const int count = difficulty >= 3 ? 3 : 2;
+            for (int i = 0; i < count; ++i) map.Instance("Enemy", "Enemy", x, z - 3.0 * i);
+            return;
+        }
         case Beat::Gates:
             if (difficulty <= 1 || random.Chance(30)) {
                 map.Instance(kGateTemplates[random.Below(3)], "Gate", 0.0, z);
@@ -171,7 +180,9 @@ std::string GenerateMapText(const MapRequest& request, int attempt, std::string_
     // Beats close in as the difficulty rises, leaving less time to reshape between them.
     const double spacing = 18.0 - static_cast<double>(difficulty);
     const double firstZ = -14.0;
-    const double finishZ = firstZ - spacing * static_cast<double>(length) - 4.0;
+    // The boss stands a beat after the last one, the finish a little behind it.
+    const double bossZ = firstZ - spacing * static_cast<double>(length);
+    const double finishZ = bossZ - 10.0;
     // The ground runs from behind the start to past the win wall and the carry beyond it.
     const double groundFront = 12.0, groundBack = finishZ - 24.0;
 
@@ -179,13 +190,19 @@ std::string GenerateMapText(const MapRequest& request, int attempt, std::string_
     map.Line("{\"name\": \"Ground\", \"position\": [0, -0.1, " +
              Number((groundFront + groundBack) / 2.0) + "], \"scale\": [14, 0.2, " +
              Number(groundFront - groundBack) +
-             "], \"components\": [{\"type\": \"MeshRenderer\", \"fields\": {\"primitive\": "
-             "\"Cube\", \"material\": \"Ground" +
+             "], \"layer\": 8, \"components\": [{\"type\": \"BoxCollider\"}, {\"type\": "
+             "\"MeshRenderer\", \"fields\": {\"primitive\": \"Cube\", \"material\": \"Ground" +
              std::to_string(1 + difficulty) + "\"}}]}");
     map.Line("{\"instance\": \"Finish\", \"name\": \"Finish\", \"position\": [0, 0, " +
              Number(finishZ) + "]}");
     for (size_t i = 0; i < beats.size(); ++i)
         WriteBeat(map, random, beats[i], difficulty, firstZ - spacing * static_cast<double>(i));
+    // Tougher with the difficulty: the designed maps' bosses take 4 or 5 hits.
+    map.Instance("Boss", "Boss", random.Chance(50) ? -1.1 : 1.1, bossZ,
+                 (", \"overrides\": [{\"path\": \".\", \"component\": \"Enemy\", \"fields\": "
+                  "{\"maxHealth\": " +
+                  std::to_string(3 + difficulty) + "}}]")
+                     .c_str());
     return map.Text(name);
 }
 

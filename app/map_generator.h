@@ -1,12 +1,14 @@
 // The map generator: a seeded track built from the pieces the designed maps use (wall gaps
 // that ask for a middle stack, middle blocks that ask for a spread, pillars beside them,
-// crates, gates worth steering for, hostages behind a crate) and written as an ordinary map
-// file, so it loads with the same checks as a hand-made one and a designer can edit it.
+// crates, enemy groups, gates worth steering for, hostages behind a crate, a boss near the
+// end) and written as an ordinary map file, so it loads with the same checks as a hand-made
+// one and a designer can edit it.
 //
-// A track is a row of beats down the track: challenges (gap, block, crates) and rewards
-// (gates, hostage). With the difficulty the beats come closer together, challenges come
-// more often, pillars join the blocks, and the squad the track is made for grows. The text
-// depends only on the request and the attempt number: no clock, no addresses.
+// A track is a row of beats down the track: challenges (gap, block, pillars, crates,
+// enemies) and rewards (gates, hostage), then the boss, tougher with the difficulty. With the
+// difficulty the beats come closer together, challenges come more often, pillars join the blocks,
+// and the squad the track is made for grows. The text depends only on the request and the attempt
+// number: no clock, no addresses.
 #pragma once
 
 #include <cstdint>

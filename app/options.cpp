@@ -222,8 +222,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
     if (!CheckPlayOptions(o, error)) return false;
     // An endless run changes its scene's maps level by level: no recording replays it.
-    if (o.endless && (o.generateMap || !o.replayPath.empty() || !o.recordPath.empty())) {
-        error = "--endless plays on its own: leave out --generate-map, --replay and --record";
+    if (o.endless && (o.generateMap || !o.replayPath.empty() || !o.recordPath.empty() || o.watch ||
+                      !o.inputPath.empty() || !o.dumpPath.empty() || o.screenshotAt)) {
+        error =
+            "--endless plays on its own: leave out --generate-map, --replay, --record, --watch, "
+            "--input, --dump and --screenshot";
+        return false;
+    }
+    if (!o.generateMap && o.reportPath == "-") {
+        error = "--report needs a file, except beside --generate-map";
         return false;
     }
     if ((o.difficulty || o.length) && !o.generateMap) {
