@@ -87,7 +87,8 @@ struct DrawList {
     glm::ivec2 screenSize{540, 960};
     DrawCamera camera;
     bool hasCamera = false;
-    glm::vec3 lightDirection{-0.35f, -0.85f, 0.4f};  // the way the light travels
+    // The way the light travels; the scene's gathering turns it with the camera.
+    glm::vec3 lightDirection{-0.35f, -0.85f, 0.4f};
     // Metres from the camera where meshes start to fade into the clear colour, and where
     // the fade is full (three quarters of the way).
     float fogStart = 45.0f;

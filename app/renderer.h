@@ -1,8 +1,10 @@
 // The OpenGL renderer: draws one DrawList into the current framebuffer.
 //
-// Passes, in order: opaque meshes (lit by one directional light), grounding shadows
-// (soft dark ellipses on the ground surface under each object), trails, transparent
-// meshes back to front, world-space texts, then the UI in drawing order over everything.
+// Passes, in order: opaque meshes (lit by one directional light, each shaded from its foot
+// to its top, the track's surface banded across, the far track faded into the clear colour
+// from DrawList::fogStart to fogEnd), grounding shadows (soft dark ellipses on the ground
+// surface under each object), trails, transparent meshes back to front, world-space texts,
+// then the UI in drawing order over everything.
 // Needs a current GL 3.3 core (or GLES 3.0) context for its whole life.
 #pragma once
 
