@@ -40,6 +40,9 @@ public:
     void SetString(std::string_view key, std::string_view value) override {
         if (!IsLevel(key)) stored_.SetString(key, value);
     }
+    // The level kept here is not part of what a transaction makes durable.
+    void BeginTransaction() override { stored_.BeginTransaction(); }
+    void CommitTransaction() override { stored_.CommitTransaction(); }
 
 private:
     static bool IsLevel(std::string_view key) { return key == LevelManager::LevelKey; }

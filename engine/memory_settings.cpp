@@ -30,6 +30,16 @@ std::string MemorySettings::GetString(std::string_view key, std::string_view fal
     return s != nullptr ? *s : std::string(fallback);
 }
 
+void MemorySettings::BeginTransaction() {
+    if (transactionDepth_++ == 0) BeginOnDisk();
+}
+
+void MemorySettings::CommitTransaction() {
+    // A commit without its begin is a caller's slip; it must not end someone else's.
+    if (transactionDepth_ == 0) return;
+    if (--transactionDepth_ == 0) CommitOnDisk();
+}
+
 void MemorySettings::Store(std::string_view key, SettingValue value) {
     Put(key, std::move(value));
 }

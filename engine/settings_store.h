@@ -34,8 +34,13 @@ public:
     void SetString(std::string_view key, std::string_view value) override {
         Store(key, std::string(value));
     }
+    void BeginTransaction() override;
+    void CommitTransaction() override;
 
 protected:
+    // The outermost transaction's edges; a back end with a disk opens and commits its own.
+    virtual void BeginOnDisk() {}
+    virtual void CommitOnDisk() {}
     // Keeps the value; a back end with a disk writes it through afterwards.
     virtual void Store(std::string_view key, SettingValue value);
     void Put(std::string_view key, SettingValue value);
@@ -44,6 +49,7 @@ protected:
 
 private:
     std::map<std::string, SettingValue, std::less<>> values_;
+    int transactionDepth_ = 0;
 };
 
 // Opens (or creates) the settings database at `path`. Never fails: a corrupt or

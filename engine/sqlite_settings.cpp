@@ -2,7 +2,8 @@
 //
 // WAL mode with synchronous=FULL makes each single-row upsert its own durable commit, so
 // a crash loses nothing that was written before it, and a write costs one WAL append and
-// one fsync rather than a rewrite of the file. The `value` column has no declared type, so
+// one fsync rather than a rewrite of the file. Inside a transaction the upserts wait for
+// its COMMIT, which makes them durable together. The `value` column has no declared type, so
 // SQLite keeps each value's own storage class (INTEGER, REAL or TEXT), which is the type
 // the reads check.
 #include <sqlite3.h>
@@ -83,7 +84,20 @@ protected:
         }
     }
 
+    // IMMEDIATE takes the write lock at once, so the commit cannot fail on a reader that
+    // upgraded first; a store that cannot begin or commit goes on in memory, as a failed
+    // write does (closing rolls back what the transaction wrote to the disk).
+    void BeginOnDisk() override { Exec("BEGIN IMMEDIATE"); }
+    void CommitOnDisk() override { Exec("COMMIT"); }
+
 private:
+    void Exec(const char* sql) {
+        if (db_ == nullptr) return;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return;
+        ReportUnwritable(sqlite3_errmsg(db_));
+        Close();
+    }
+
     enum class Outcome { Ok, Corrupt, Unwritable };
 
     void Open() {
@@ -113,8 +127,15 @@ private:
         // A file that exists but cannot be read would only be opened read-only or not at
         // all; either way its contents are lost to us, so it is treated like a bad file.
         std::error_code ec;
-        if (fs::exists(path_, ec) && ::access(path_.c_str(), R_OK) != 0) {
+        const fs::file_status status = fs::status(path_, ec);
+        if (fs::exists(status) && ::access(path_.c_str(), R_OK) != 0) {
             why = std::strerror(errno);
+            return Outcome::Corrupt;
+        }
+        // A folder (or a device) in the file's place would refuse every launch alike; it
+        // is moved aside like a bad file, so progress is saved again.
+        if (fs::exists(status) && !fs::is_regular_file(status)) {
+            why = fs::is_directory(status) ? "it is a folder" : "it is not a regular file";
             return Outcome::Corrupt;
         }
         int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,

@@ -249,28 +249,39 @@ void UIManager::UpgradeSolidersCount() {
     // The buttons are refreshed once a frame, and not at all in a frame whose tap starts
     // over the UI: two presses in between must not charge twice.
     if (Money < static_cast<float>(upgradeNeedMoneyCount1)) return;
-    UpdateMoney(-upgradeNeedMoneyCount1);
-    upgradeLevel1(_upgradeLevel1 + 1);
-    world().Service<Settings>().SetInt(UpgradeString1, _upgradeLevel1);
+    Settings& settings = world().Service<Settings>();
+    SolidersManager* squad = SolidersManager::instance(world());
+    {
+        // The money, the upgrade level and the soldier count are one purchase on disk.
+        SettingsTransaction purchase(settings);
+        UpdateMoney(-upgradeNeedMoneyCount1);
+        upgradeLevel1(_upgradeLevel1 + 1);
+        settings.SetInt(UpgradeString1, _upgradeLevel1);
+        if (squad != nullptr) {
+            squad->createSoliderCount += 1;
+            settings.SetInt(SolidersManager::SoliderCountKey, squad->createSoliderCount);
+        }
+    }
     SetText(levelText1, LevelLabel(_upgradeLevel1));
     upgradeNeedMoneyCount1 = PriceAfterSoliderUpgrade(_upgradeLevel1);
     SetWholeNumber(needMoenyText1, upgradeNeedMoneyCount1);
-    SolidersManager* squad = SolidersManager::instance(world());
     if (squad == nullptr) {
         log().Error(
             "UIManager: the scene has no SolidersManager; the bought soldier joins no squad");
         return;
     }
-    squad->createSoliderCount += 1;
-    world().Service<Settings>().SetInt(SolidersManager::SoliderCountKey, squad->createSoliderCount);
     squad->UpgradeSolidersCount();
 }
 
 void UIManager::UpgradeKillMoney() {
     if (Money < static_cast<float>(upgradeNeedMoneyCount2)) return;
-    UpdateMoney(-upgradeNeedMoneyCount2);
-    upgradeLevel2(_upgradeLevel2 + 1);
-    world().Service<Settings>().SetInt(UpgradeString2, _upgradeLevel2);
+    {
+        Settings& settings = world().Service<Settings>();
+        SettingsTransaction purchase(settings);
+        UpdateMoney(-upgradeNeedMoneyCount2);
+        upgradeLevel2(_upgradeLevel2 + 1);
+        settings.SetInt(UpgradeString2, _upgradeLevel2);
+    }
     SetText(levelText2, LevelLabel(_upgradeLevel2));
     upgradeNeedMoneyCount2 = PriceAfterKillMoneyUpgrade(_upgradeLevel2);
     SetWholeNumber(needMoenyText2, upgradeNeedMoneyCount2);

@@ -160,6 +160,31 @@ TEST_F(SettingsFileTest, AProcessThatDiesRightAfterAWriteLosesNothing) {
     EXPECT_EQ(s->GetFloat("Money"), 250.0f);
 }
 
+TEST_F(SettingsFileTest, ATransactionsWritesReachTheDiskTogetherAtItsOutermostCommit) {
+    const std::string path = folder.File("settings.db");
+    auto s = Open();
+    s->SetFloat("Money", 500.0f);
+    {
+        SettingsTransaction purchase(*s);
+        s->SetFloat("Money", 200.0f);
+        {
+            SettingsTransaction inner(*s);
+            s->SetInt("UpgradeLevel1", 2);
+        }
+        EXPECT_EQ(s->GetFloat("Money"), 200.0f) << "reads see a transaction's writes at once";
+        EXPECT_EQ(s->GetInt("UpgradeLevel1"), 2);
+        // Another reader of the file, as a relaunch after a crash here would be, sees the
+        // state before the purchase: the inner commit committed nothing.
+        EXPECT_EQ(RawRow(path, "Money"), "real 500.0");
+        EXPECT_EQ(RawRow(path, "UpgradeLevel1"), "missing");
+    }
+    EXPECT_EQ(RawRow(path, "Money"), "real 200.0");
+    EXPECT_EQ(RawRow(path, "UpgradeLevel1"), "integer 2");
+    s->SetInt("Level", 1);  // writes after it commit on their own again
+    EXPECT_EQ(RawRow(path, "Level"), "integer 1");
+    EXPECT_TRUE(logs.lines().empty());
+}
+
 TEST_F(SettingsFileTest, KeysAreStoredVerbatim) {
     const std::string keys[] = {
         "Money",      "money",  "it's", "say \"hi\"", "Robert'); DROP TABLE settings;--",
@@ -210,6 +235,91 @@ TEST_F(SettingsFileTest, CorruptFileIsMovedAsideReportedAndReplaced) {
     EXPECT_EQ(Open()->GetInt("Level"), 1);
     EXPECT_EQ(logs.Lines(LogLevel::Error).size(), 1u);
 }
+
+// A settings file with many rows, so that it spans several pages and a cut loses some.
+void WriteProgressFile(const std::string& path, const Log& log) {
+    auto s = OpenSqliteSettings(path, log);
+    s->SetInt("Level", 9);
+    for (int i = 0; i < 400; ++i) s->SetString("note" + std::to_string(i), std::string(64, 'n'));
+    s.reset();
+    RunSql(path, "PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+struct DamagedFile {
+    const char* name;
+    std::function<void(const std::string& path, const Log& log)> make;
+    bool keptAside;  // there was something to keep, so it is moved aside
+};
+
+const DamagedFile kDamagedFiles[] = {
+    {"zeroBytes", [](const std::string& path, const Log&) { test::WriteAll(path, ""); }, false},
+    {"truncatedToHalf",
+     [](const std::string& path, const Log& log) {
+         WriteProgressFile(path, log);
+         fs::resize_file(path, fs::file_size(path) / 2);
+     },
+     true},
+    {"truncatedInsideTheHeader",
+     [](const std::string& path, const Log& log) {
+         WriteProgressFile(path, log);
+         fs::resize_file(path, 60);
+     },
+     true},
+    {"pageDamaged",
+     [](const std::string& path, const Log& log) {
+         WriteProgressFile(path, log);
+         std::string bytes = ReadAll(path);
+         for (size_t i = 4096 + 8; i < 4096 + 400 && i < bytes.size(); ++i) bytes[i] = '\x5a';
+         test::WriteAll(path, bytes);
+     },
+     true},
+    {"foreignJson",
+     [](const std::string& path, const Log&) { test::WriteAll(path, "{\"Level\": 3}\n"); }, true},
+    {"folder",
+     [](const std::string& path, const Log&) {
+         fs::create_directories(path);
+         test::WriteAll(path + "/inside.txt", "kept");
+     },
+     true},
+};
+
+class DamagedSettingsFileTest : public SettingsFileTest,
+                                public ::testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(DamagedSettingsFileTest, IsKeptAsideAndTheGameStartsAndSavesAgain) {
+    const std::string path = folder.File("settings.db");
+    {
+        Log quiet;
+        GetParam().make(path, quiet);
+    }
+    auto s = Open();
+    EXPECT_FALSE(s->HasKey("Level")) << "nothing half-read from the damaged file";
+    s->SetInt("Level", 1);
+    s.reset();
+    const auto errors = logs.Lines(LogLevel::Error);
+    std::vector<fs::path> asides;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("settings.db.corrupt-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm"))
+            asides.push_back(entry.path());
+    }
+    if (GetParam().keptAside) {
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("moved it to " + path + ".corrupt-"), std::string::npos)
+            << errors[0];
+        EXPECT_EQ(asides.size(), 1u);
+    } else {
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_TRUE(asides.empty());
+    }
+    logs.Clear();
+    EXPECT_EQ(Open()->GetInt("Level", -1), 1) << "progress is saved again";
+    EXPECT_TRUE(logs.lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedSettingsFileTest, ::testing::ValuesIn(kDamagedFiles),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SettingsFileTest, UnwritablePlaceIsReportedOnceAndTheGameGoesOnInMemory) {
     // A plain file where the folder should be: no folder can be made there, even as root.
