@@ -87,7 +87,8 @@ int LevelManager::MapIndexOf(int level, int mapCount) {
 }
 
 void LevelManager::SetLevelData() {
-    level = ReadOrSeedInt(world().Service<Settings>(), LevelKey, 0);
+    level =
+        ReadOrSeedIntInRange(world().Service<Settings>(), log(), LevelKey, 0, 0, kMaxStoredLevel);
     const int mapIndex = MapIndexOf(level, static_cast<int>(maps.size()));
     if (mapIndex < 0) {
         log().Error("LevelManager on \"" + gameObject().name() +

@@ -29,6 +29,9 @@ class Transform;
 class LevelManager final : public Component {
 public:
     static constexpr const char* LevelKey = "Level";
+    // The highest stored level read as it is: far beyond play, and low enough that the
+    // next-level step's arithmetic never overflows.
+    static constexpr int kMaxStoredLevel = 1'000'000;
     // The win sequence.
     static constexpr float kWinWallDelay = 0.5f;       // seconds from the win to the carry
     static constexpr float kWinCarryDuration = 3.0f;   // the carry and the camera move

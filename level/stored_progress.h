@@ -10,12 +10,19 @@
 //   "VibratorEnable"     int    1  read, default   written out by the vibration switch
 // Test and seed: a missing key gets its default written, so after the first launch it
 // always exists. Read with a default: nothing is written by the read. Every value is
-// written by its owner the moment it changes; there is no saving step. Stored values are
-// used as read, without range checks; a value no read understands is left in the store.
+// written by its owner the moment it changes; there is no saving step. A value no read
+// understands is left in the store.
+//
+// The progress keys are also read within a range: a value the game never writes (a
+// negative level, a soldier count beyond what the pool can make, a balance that is not a
+// number) would overflow, never end or show nonsense, so it is used at the nearest sane
+// value, and one warning names the key, what the store holds and what is used. The store
+// keeps its value until the game next writes the key.
 #pragma once
 
 #include <string_view>
 
+#include "platform/log.h"
 #include "platform/settings.h"
 
 namespace ss {
@@ -24,5 +31,13 @@ namespace ss {
 // A key that holds a value of another type or range reads as `seed` and is not written.
 int ReadOrSeedInt(Settings& settings, std::string_view key, int seed);
 float ReadOrSeedFloat(Settings& settings, std::string_view key, float seed);
+
+// ReadOrSeedInt limited to [min, max]. A stored value of another type (a number stored as
+// text) reads as the seed, like one out of range, with the warning.
+int ReadOrSeedIntInRange(Settings& settings, const Log& log, std::string_view key, int seed,
+                         int min, int max);
+// ReadOrSeedFloat limited to [min, max]; a stored NaN reads as `min`.
+float ReadOrSeedFloatInRange(Settings& settings, const Log& log, std::string_view key, float seed,
+                             float min, float max);
 
 }  // namespace ss

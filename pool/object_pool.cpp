@@ -18,7 +18,7 @@ IPoolObjectBase* HooksOf(const GameObject& clone) {
 
 }  // namespace
 
-ObjectPool::ObjectPool() : maxQuantity(2000) {
+ObjectPool::ObjectPool() : maxQuantity(kMaxQuantity) {
     spawnPoolList.reserve(16);
 }
 

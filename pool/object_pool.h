@@ -24,6 +24,9 @@ class ObjectPool final : public Component {
 public:
     ObjectPool();
 
+    // The most clones one pool holds, idle and handed out together.
+    static constexpr int kMaxQuantity = 2000;
+
     Label label;
     ObjectTemplate objectTemplate;  // may be absent: a resource path that loaded nothing
 

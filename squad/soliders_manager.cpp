@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
+#include "pool/object_pool.h"
 #include "pool/object_pool_manager.h"
 #include "squad/solider.h"
 #include "squad/soliders_parent.h"
@@ -46,8 +47,10 @@ void SolidersManager::aliveSolidersCount(int value) {
 }
 
 void SolidersManager::SetData() {
-    createSoliderCount =
-        ReadOrSeedInt(world().Service<Settings>(), SoliderCountKey, kDefaultSoliderCount);
+    // Beyond the pool's cap no soldier could be made, and a squad of fewer than it was
+    // counted would never be all dead.
+    createSoliderCount = ReadOrSeedIntInRange(world().Service<Settings>(), log(), SoliderCountKey,
+                                              kDefaultSoliderCount, 0, ObjectPool::kMaxQuantity);
 }
 
 void SolidersManager::BuildPoints() {

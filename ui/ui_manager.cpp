@@ -149,18 +149,21 @@ void UIManager::Start() {
 }
 
 void UIManager::SetData() {
-    Money = ReadOrSeedFloat(world().Service<Settings>(), MoneyString, 0.0f);
+    Money = ReadOrSeedFloatInRange(world().Service<Settings>(), log(), MoneyString, 0.0f, 0.0f,
+                                   kMaxStoredMoney);
     SetWholeNumber(MoneyText, WholeMoney(Money));
 }
 
 void UIManager::SetUpgradeData() {
     Settings& settings = world().Service<Settings>();
-    upgradeLevel1(ReadOrSeedInt(settings, UpgradeString1, 1));
+    upgradeLevel1(
+        ReadOrSeedIntInRange(settings, log(), UpgradeString1, 1, 1, kMaxStoredUpgradeLevel));
     SetText(levelText1, LevelLabel(_upgradeLevel1));
     upgradeNeedMoneyCount1 = PriceAtLoad(_upgradeLevel1);
     SetWholeNumber(needMoenyText1, upgradeNeedMoneyCount1);
 
-    upgradeLevel2(ReadOrSeedInt(settings, UpgradeString2, 1));
+    upgradeLevel2(
+        ReadOrSeedIntInRange(settings, log(), UpgradeString2, 1, 1, kMaxStoredUpgradeLevel));
     SetText(levelText2, LevelLabel(_upgradeLevel2));
     upgradeNeedMoneyCount2 = PriceAtLoad(_upgradeLevel2);
     SetWholeNumber(needMoenyText2, upgradeNeedMoneyCount2);

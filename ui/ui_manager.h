@@ -51,6 +51,11 @@ public:
     static constexpr float kRewardFlyDuration = 1.0f;
     static constexpr int kRewardFlyType = 2;
     static constexpr int kDeveloperMoney = 5000;
+    // Stored values read as they are within these bounds (see level/stored_progress.h):
+    // an upgrade level's price saturates long before the highest, and the balance stays
+    // a whole number in a float.
+    static constexpr int kMaxStoredUpgradeLevel = 10'000;
+    static constexpr float kMaxStoredMoney = 1.0e9f;
     // A tap whose back-most UI element lies on a canvas of this sorting order starts the run.
     static constexpr int kTapThroughSortingOrder = 5;
 

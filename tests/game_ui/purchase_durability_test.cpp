@@ -114,7 +114,7 @@ public:
             ++after.upgrade2;
             return {Step::Kind::BuyKillMoney, after};
         }
-        if (rng() % 6 == 0) {
+        if (rng() % 12 == 0) {
             // Outside a win no soldier is gathered, so the reward is 0 and only the level moves.
             ++after.level;
             return {Step::Kind::NextLevel, after};

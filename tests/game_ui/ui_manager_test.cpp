@@ -1,5 +1,7 @@
 // The HUD: first launch, the money counter, the shop's prices and guards, the first tap,
 // the screens' timing and the reward that leads to the next level.
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,60 @@ TEST_F(UIManagerTest, PricesAtLoadComeFromTheStoredLevelsWithTheLoadFormula) {
     EXPECT_EQ(ui->Money, 700.0f) << "charged the price shown at load";
     EXPECT_EQ(price2->text(), "900");
 }
+
+struct AbsurdProgress {
+    const char* name;
+    std::function<void(Settings&)> store;
+    float money;
+    int upgrade1;
+    int upgrade2;
+    const char* warning;
+};
+
+const AbsurdProgress kAbsurdProgress[] = {
+    {"nanMoney", [](Settings& s) { s.SetFloat("Money", NAN); }, 0.0f, 1, 1,
+     "Stored \"Money\" holds nan, outside 0 to 1E+09; 0 is used instead"},
+    {"negativeMoney", [](Settings& s) { s.SetFloat("Money", -250.0f); }, 0.0f, 1, 1,
+     "Stored \"Money\" holds -250, outside 0 to 1E+09; 0 is used instead"},
+    {"hugeMoney", [](Settings& s) { s.SetFloat("Money", 3.0e38f); }, 1.0e9f, 1, 1,
+     "Stored \"Money\" holds 3E+38, outside 0 to 1E+09; 1E+09 is used instead"},
+    {"moneyAsText", [](Settings& s) { s.SetString("Money", "900"); }, 0.0f, 1, 1,
+     "Stored \"Money\" holds no number; 0 is used instead"},
+    {"upgradeZero", [](Settings& s) { s.SetInt("UpgradeLevel1", 0); }, 0.0f, 1, 1,
+     "Stored \"UpgradeLevel1\" holds 0, outside 1 to 10000; 1 is used instead"},
+    {"upgradeLargest", [](Settings& s) { s.SetInt("UpgradeLevel2", 2147483647); }, 0.0f, 1, 10000,
+     "Stored \"UpgradeLevel2\" holds 2147483647, outside 1 to 10000; 10000 is used instead"},
+    {"upgradeAsFloat", [](Settings& s) { s.SetFloat("UpgradeLevel1", 3.0f); }, 0.0f, 1, 1,
+     "Stored \"UpgradeLevel1\" holds no whole number; 1 is used instead"},
+};
+
+class AbsurdStoredProgressTest : public test::LevelFixture,
+                                 public ::testing::WithParamInterface<AbsurdProgress> {};
+
+// Values the game never writes: a NaN balance could never buy or be shown, a negative one
+// shows a debt, and the largest upgrade level would overflow the next purchase.
+TEST_P(AbsurdStoredProgressTest, IsUsedAtTheNearestSaneValueWithOneWarningAndThePlayGoesOn) {
+    GetParam().store(settings);
+    Launch();
+    EXPECT_EQ(ui->Money, GetParam().money);
+    EXPECT_EQ(ui->upgradeLevel1(), GetParam().upgrade1);
+    EXPECT_EQ(ui->upgradeLevel2(), GetParam().upgrade2);
+    EXPECT_EQ(logs.Lines(LogLevel::Warning), std::vector<std::string>{GetParam().warning});
+    StepSeconds(0.6);
+    EXPECT_EQ(moneyText->text(), std::to_string(static_cast<long long>(GetParam().money)));
+
+    // The balance counts on from the sane value and is stored as such.
+    ui->UpdateMoney(500);
+    EXPECT_EQ(settings.GetFloat("Money", -1.0f), GetParam().money + 500.0f);
+    ui->UpgradeSolidersCount();
+    EXPECT_EQ(settings.GetInt("UpgradeLevel1", -1),
+              GetParam().money + 500.0f >= 100.0f ? GetParam().upgrade1 + 1 : GetParam().upgrade1);
+    EXPECT_TRUE(logs.Lines(LogLevel::Error).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredValues, AbsurdStoredProgressTest,
+                         ::testing::ValuesIn(kAbsurdProgress),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UIManagerTest, EachPurchaseChargesThePriceShownAndPricesTheNextLevelByItsOwnFormula) {
     Launch();

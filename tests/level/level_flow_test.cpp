@@ -2,6 +2,10 @@
 // moves and timings, the loss, and the restart with its start-screen delays.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "combat/buff.h"
 #include "level/level_checks.h"
 #include "level_scene.h"
@@ -41,10 +45,10 @@ TEST_P(LevelLabelTest, TheLevelLabelsShowTheLevelPlusOne) {
     for (const Text* label : levelLabels) EXPECT_EQ(label->text(), GetParam().label);
 }
 
-// The largest stored level still counts on instead of wrapping (or stopping a checked build).
 INSTANTIATE_TEST_SUITE_P(StoredLevels, LevelLabelTest,
                          ::testing::Values(LabelCase{5, "Level 6"},
-                                           LabelCase{2147483647, "Level 2147483648"}));
+                                           LabelCase{LevelManager::kMaxStoredLevel - 1,
+                                                     "Level 1000000"}));
 
 TEST_F(LevelFlowTest, LevelsCycleThroughEveryMapButTheLast) {
     Launch({.mapCount = 5});
@@ -58,12 +62,43 @@ TEST_F(LevelFlowTest, LevelsCycleThroughEveryMapButTheLast) {
     }
 }
 
-TEST_F(LevelFlowTest, ANegativeStoredLevelStillShowsAMap) {
-    settings.SetInt("Level", -1);
+struct AbsurdLevel {
+    const char* name;
+    std::function<void(Settings&)> store;
+    int used;
+    int map;
+    const char* warning;
+};
+
+const AbsurdLevel kAbsurdLevels[] = {
+    {"negative", [](Settings& s) { s.SetInt("Level", -1); }, 0, 0,
+     "Stored \"Level\" holds -1, outside 0 to 1000000; 0 is used instead"},
+    {"largest", [](Settings& s) { s.SetInt("Level", 2147483647); }, 1000000, 0,
+     "Stored \"Level\" holds 2147483647, outside 0 to 1000000; 1000000 is used instead"},
+    {"text", [](Settings& s) { s.SetString("Level", "3"); }, 0, 0,
+     "Stored \"Level\" holds no whole number; 0 is used instead"},
+};
+
+class AbsurdStoredLevelTest : public LevelFixture,
+                              public ::testing::WithParamInterface<AbsurdLevel> {};
+
+// A level the game never writes would give a negative map or overflow the next-level step.
+TEST_P(AbsurdStoredLevelTest, IsUsedAtTheNearestSaneValueWithOneWarningAndPlaysOn) {
+    GetParam().store(settings);
     Launch({.mapCount = 5});
-    EXPECT_EQ(level->level, -1);
-    EXPECT_EQ(ActiveMap(), 3);
+    EXPECT_EQ(level->level, GetParam().used);
+    EXPECT_EQ(ActiveMap(), GetParam().map);
+    EXPECT_EQ(logs.Lines(LogLevel::Warning), std::vector<std::string>{GetParam().warning});
+    Win();
+    StepSeconds(3.6);
+    ui->NextLevel();
+    StepSeconds(2.0);
+    EXPECT_EQ(level->level, GetParam().used + 1) << "the next level follows on";
+    EXPECT_EQ(settings.GetInt("Level", -1), GetParam().used + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(StoredLevels, AbsurdStoredLevelTest, ::testing::ValuesIn(kAbsurdLevels),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(LevelFlowTest, LoadingAMapFindsItsWinCameraEndPointAndBuffsOnly) {
     Launch({.mapCount = 3});

@@ -96,18 +96,48 @@ TEST_F(SetupTest, FirstLaunchStoresTwoSoldiers) {
     EXPECT_EQ(world.Service<Settings>().GetInt("SoliderCount"), 2);
 }
 
-TEST_F(SetupTest, AStoredCountIsTakenAsItIs) {
-    SquadScene& scene = Build(-3);
-    EXPECT_EQ(scene.manager->createSoliderCount, -3);
+struct StoredCount {
+    int stored;
+    int used;
+    const char* warning;  // "" for none
+};
+
+class StoredCountTest : public SetupTest, public ::testing::WithParamInterface<StoredCount> {};
+
+// Within 0 and the pool's cap a stored count is taken as it is; beyond, the squad the game
+// can make is the squad it counts, so its last death still ends the level.
+TEST_P(StoredCountTest, IsTakenWithinItsRangeAndAtTheNearestBoundOutsideIt) {
+    SquadScene& scene = Build(GetParam().stored);
+    EXPECT_EQ(scene.manager->createSoliderCount, GetParam().used);
     Step();
-    EXPECT_EQ(scene.manager->aliveSolidersCount(), -3);
-    EXPECT_EQ(Describe(scene), "");
+    EXPECT_EQ(scene.manager->aliveSolidersCount(), GetParam().used);
+    EXPECT_EQ(static_cast<int>(scene.LivingSoliders().size()), GetParam().used);
+    EXPECT_TRUE(logs.Lines(LogLevel::Error).empty());
+    const auto warnings = logs.Lines(LogLevel::Warning);
+    if (GetParam().warning[0] == '\0') {
+        EXPECT_TRUE(warnings.empty());
+    } else {
+        EXPECT_EQ(warnings, std::vector<std::string>{GetParam().warning});
+    }
 }
 
-TEST_F(SetupTest, AnAbsurdStoredCountStopsTheFillAtTheFirstRefusalWithOneLine) {
+INSTANTIATE_TEST_SUITE_P(
+    Counts, StoredCountTest,
+    ::testing::Values(StoredCount{0, 0, ""}, StoredCount{7, 7, ""},
+                      StoredCount{-5, 0,
+                                  "Stored \"SoliderCount\" holds -5, outside 0 to 2000; 0 is "
+                                  "used instead"},
+                      StoredCount{1000000, 2000,
+                                  "Stored \"SoliderCount\" holds 1000000, outside 0 to 2000; "
+                                  "2000 is used instead"}));
+
+TEST_F(SetupTest, AnAbsurdCountStopsTheFillAtTheFirstRefusalWithOneLine) {
     // Far beyond the pool's cap of 2000 clones: the fill must end, not ask again forever.
-    SquadScene& scene = Build(2147483647);
+    SquadScene& scene = Build(2);
     Step();
+    logs.Clear();
+    scene.manager->createSoliderCount = 2147483647;
+    scene.manager->Init();
     EXPECT_EQ(scene.LivingSoliders().size(), 2000u);
     EXPECT_EQ(scene.manager->CheckLeftGroundCount() + scene.manager->CheckRightGroundCount(), 2000);
     const auto errors = logs.Lines(LogLevel::Error);
