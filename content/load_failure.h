@@ -26,4 +26,8 @@ using LoadWarning = LoadFailure;
 std::string PointerAppend(const std::string& pointer, std::string_view token);
 std::string PointerAppend(const std::string& pointer, size_t index);
 
+// The message as one line: a name from the file may hold a line break or another control
+// character, which is written as \n, \r, \t or \u00XX instead.
+std::string OneLine(std::string_view message);
+
 }  // namespace ss::content

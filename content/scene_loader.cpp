@@ -176,7 +176,7 @@ std::string FirstName(const std::vector<const ContentFile*>& files) {
 // Runs the load body; on failure undoes the builder's work and fills error.
 void LogWarnings(const World& world, const ObjectBuilder& builder,
                  const std::vector<const ContentFile*>& files) {
-    for (const LoadWarning& w : builder.Warnings()) world.log().Warning(Message(w, files));
+    for (const LoadWarning& w : builder.Warnings()) world.log().Warning(OneLine(Message(w, files)));
 }
 
 template <class Body>
@@ -195,6 +195,7 @@ bool Guarded(ObjectBuilder& builder, const std::vector<const ContentFile*>& file
     } catch (const std::exception& e) {
         error = FirstName(files) + ": the load failed: " + e.what();
     }
+    error = OneLine(error);
     builder.Rollback();
     RemoveMaterials(world, materials);
     return false;

@@ -89,6 +89,9 @@ const ErrorCase kCases[] = {
      "expected 1 to 64, got number 2147483647"},
     {"byte_order_mark", "scene.json:6: /objects/0/colour",
      "unknown member \"colour\" of an object"},
+    // A name from the file may hold a line break; the message stays one line.
+    {"line_break_in_member", "scene.json:6: /objects/0/col\\nour\\u0001",
+     "unknown member \"col\\nour\\u0001\" of an object"},
     {"slash_in_name", "scene.json:7: /objects/0/children/0/name",
      "\"Level/Manager\" holds a \"/\", which paths use between names"},
     {"slash_in_template_name", "templates/gun.json:4: /template/name",
