@@ -1,9 +1,9 @@
 // Scene W on the shipped game: Assets/scene.json loaded as the game loads it, the stress
 // map shown, 200 soldiers bought, the run started by a tap on the start screen and a drag
 // under way (the finger sweeps left and right across the screen, held down), the HUD up.
-// The stress map has no enemies yet: 50 enemies (Enemy, never dying) stand along its
-// track, and guns along it top the bullets in flight up to 2000 each frame, on top of what
-// the soldiers' own guns fire. Every 300 frames the carrier goes back to its start, as a
+// The stress map's own enemies fall to the volleys of the warm-up, so 50 more (Enemy, never
+// dying) stand along its track and keep the hits coming; guns along it top the bullets in
+// flight up to 2000 each frame, on top of what the soldiers' own guns fire. Every 300 frames the carrier goes back to its start, as a
 // new attempt puts it, so the run never reaches the finish.
 //
 // The squad's layer is kept from touching the track's pieces: a squad that lost soldiers
