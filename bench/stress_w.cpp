@@ -3,8 +3,9 @@
 // under way (the finger sweeps left and right across the screen, held down), the HUD up.
 // The stress map's own enemies fall to the volleys of the warm-up, so 50 more (Enemy, never
 // dying) stand along its track and keep the hits coming; guns along it top the bullets in
-// flight up to 2000 each frame, on top of what the soldiers' own guns fire. Every 300 frames the carrier goes back to its start, as a
-// new attempt puts it, so the run never reaches the finish.
+// flight up to 2000 each frame, on top of what the soldiers' own guns fire. Every 300
+// frames the carrier goes back to its start, as a new attempt puts it, so the run never
+// reaches the finish.
 //
 // The squad's layer is kept from touching the track's pieces: a squad that lost soldiers
 // to walls would not stay the same scene from frame to frame.
