@@ -77,6 +77,11 @@ UiSystem::UiSystem(World& world) : world_(world), shape_(std::make_unique<UiDraw
             HandlePointer();
         },
         this);
+    // Laid out again once the frame's changes are in, so the next frame's game finds the
+    // same placements whether or not a screen drew this one (drawing lays out too): a game
+    // played in the window and its replay without a screen stay the same game.
+    FrameDriver::AddStageHook(
+        world, FrameStage::EndOfFrame, [this] { Layout(); }, this);
 }
 
 UiSystem::~UiSystem() = default;

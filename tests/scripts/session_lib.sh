@@ -1,4 +1,4 @@
-# Shared by the window sessions that play the game under Xvfb (sourced inside xvfb-run):
+# Shared by the window sessions under Xvfb (sourced inside xvfb-run):
 # waiting for the server and the window, waits scaled for slow builds, the game's own
 # P-key screenshots and drags. Needs SLOWDOWN, and SHOTS and WINDOW once the window is up.
 wait_for_display() {
@@ -9,7 +9,8 @@ wait_for_display() {
   echo "the X server never took a connection" >&2
   return 1
 }
-# Prints the game's window id once it appears.
+# Prints the game's window id once it appears (up to 30 s, longer in slower builds);
+# otherwise stops the program given by its process id, if any, and fails.
 wait_for_window() {
   local found=""
   for _ in $(seq $((600 * SLOWDOWN))); do
@@ -18,6 +19,7 @@ wait_for_window() {
     sleep 0.05
   done
   echo "no window appeared" >&2
+  [[ -n ${1:-} ]] && kill "$1" 2> /dev/null
   return 1
 }
 pause() { sleep "$(echo "$1 * $SLOWDOWN" | bc -l)"; }

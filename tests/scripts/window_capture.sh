@@ -12,28 +12,8 @@ BIN=$1
 WORK=$2
 SLOWDOWN=$3
 SCENE=$4
-# Waits until the X server takes connections, so no program meets it still starting.
-wait_for_display() {
-  for _ in $(seq $((200 * SLOWDOWN))); do
-    xdotool getdisplaygeometry > /dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  echo "the X server never took a connection" >&2
-  return 1
-}
-# Prints the game's window id once it appears (up to 30 s, longer in slower builds);
-# otherwise stops the program behind it and fails the session.
-wait_for_window() {
-  local found=""
-  for _ in $(seq $((600 * SLOWDOWN))); do
-    found=$(xdotool search --name "Stack Squad" 2> /dev/null | head -1 || true)
-    [[ -n $found ]] && { echo "$found"; return 0; }
-    sleep 0.05
-  done
-  echo "no window appeared" >&2
-  kill "$1" 2> /dev/null || true
-  return 1
-}
+LIB=$5
+source "$LIB"
 wait_for_display
 "$BIN" --scene "$SCENE" --quit-after 6 --fps --screenshot 1 "$WORK/released.png" > "$WORK/run1.txt" 2>&1 &
 first=$!
@@ -61,7 +41,8 @@ INNER
 
 # -noreset: by default the server resets when its last client leaves, and a program that
 # connects during the reset is refused (the next program of the session, on a busy machine).
-xvfb-run -a -s "-noreset -screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" "$SLOWDOWN" "$DEMO_SCENE" ||
+xvfb-run -a -s "-noreset -screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" "$SLOWDOWN" "$DEMO_SCENE" \
+  "$(cd "$(dirname "$0")" && pwd)/session_lib.sh" ||
   fail "window session failed: $(cat "$WORK"/run*.txt 2> /dev/null)"
 check_picture "$WORK/released.png" 540 960
 check_picture "$WORK/pressed.png" 540 960

@@ -12,25 +12,8 @@ BIN=$1
 WORK=$2
 SLOWDOWN=$3
 SCENE=$4
-wait_for_display() {
-  for _ in $(seq $((200 * SLOWDOWN))); do
-    xdotool getdisplaygeometry > /dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  echo "the X server never took a connection" >&2
-  return 1
-}
-wait_for_window() {
-  local found=""
-  for _ in $(seq $((600 * SLOWDOWN))); do
-    found=$(xdotool search --name "Stack Squad" 2> /dev/null | head -1 || true)
-    [[ -n $found ]] && { echo "$found"; return 0; }
-    sleep 0.05
-  done
-  echo "no window appeared" >&2
-  kill "$1" 2> /dev/null || true
-  return 1
-}
+LIB=$5
+source "$LIB"
 
 # The storm: 120 sizes in quick succession, then 600x800 to settle on.
 wait_for_display
@@ -76,7 +59,8 @@ echo $? > "$WORK/nogl_code.txt"
 set -e
 INNER
 
-xvfb-run -a -s "-noreset -screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" "$SLOWDOWN" "$DEMO_SCENE" ||
+xvfb-run -a -s "-noreset -screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" "$SLOWDOWN" "$DEMO_SCENE" \
+  "$(cd "$(dirname "$0")" && pwd)/session_lib.sh" ||
   fail "window session failed: $(cat "$WORK"/*.txt 2> /dev/null)"
 
 [[ $(probe_value "$WORK/storm.png" size) == "600 800" ]] ||

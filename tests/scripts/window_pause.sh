@@ -11,25 +11,8 @@ BIN=$1
 WORK=$2
 SLOWDOWN=$3
 SCENE=$4
-wait_for_display() {
-  for _ in $(seq $((200 * SLOWDOWN))); do
-    xdotool getdisplaygeometry > /dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  echo "the X server never took a connection" >&2
-  return 1
-}
-wait_for_window() {
-  local found=""
-  for _ in $(seq $((600 * SLOWDOWN))); do
-    found=$(xdotool search --name "Stack Squad" 2> /dev/null | head -1 || true)
-    [[ -n $found ]] && { echo "$found"; return 0; }
-    sleep 0.05
-  done
-  echo "no window appeared" >&2
-  kill "$1" 2> /dev/null || true
-  return 1
-}
+LIB=$5
+source "$LIB"
 DATA="$WORK/data"
 wait_for_display
 # Esc at about 1 s of the run; the capture at 4 s must show the overlay.
@@ -58,7 +41,8 @@ wait_for_display
 wait $!
 INNER
 
-xvfb-run -a -s "-noreset -screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" "$SLOWDOWN" "$GAME_SCENE" ||
+xvfb-run -a -s "-noreset -screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" "$SLOWDOWN" "$GAME_SCENE" \
+  "$(cd "$(dirname "$0")" && pwd)/session_lib.sh" ||
   fail "window session failed: $(cat "$WORK"/run*.txt 2> /dev/null)"
 
 [[ -s $WORK/paused.png ]] || fail "no capture of the paused game"

@@ -15,23 +15,8 @@ WORK=$2
 SLOWDOWN=$3
 SCENE=$4
 REC=$5
-wait_for_display() {
-  for _ in $(seq $((200 * SLOWDOWN))); do
-    xdotool getdisplaygeometry > /dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  echo "the X server never took a connection" >&2
-  return 1
-}
-wait_for_window() {
-  for _ in $(seq $((600 * SLOWDOWN))); do
-    found=$(xdotool search --name "Stack Squad" 2> /dev/null | head -1 || true)
-    [[ -n $found ]] && { echo "$found"; return 0; }
-    sleep 0.05
-  done
-  echo "no window appeared" >&2
-  return 1
-}
+LIB=$6
+source "$LIB"
 drag() {
   local from=$1 to=$2 y=$3 x
   local step=$(((to - from) / 10))
@@ -61,7 +46,8 @@ wait "$game"
 INNER
 
 xvfb-run -a -s "-noreset -screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" \
-  "$SLOWDOWN" "$GAME_SCENE" "$REC" ||
+  "$SLOWDOWN" "$GAME_SCENE" "$REC" \
+  "$(cd "$(dirname "$0")" && pwd)/session_lib.sh" ||
   fail "window session failed: $(cat "$WORK"/*.txt 2> /dev/null)"
 
 grep -q "recorded .* ticks to" "$WORK/record.txt" || fail "nothing recorded: $(cat "$WORK/record.txt")"
