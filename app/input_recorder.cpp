@@ -9,7 +9,7 @@ namespace ss::app {
 
 namespace {
 
-// A session of a few minutes latches a few thousand events; growing past this is rare.
+// A few minutes of play latch a few thousand events; a recording rarely grows past this.
 constexpr size_t kReservedEvents = 1 << 14;
 
 }  // namespace
