@@ -32,9 +32,8 @@
 
 #include "alloc_counter.h"
 #include "combat/bullet.h"
-#include "combat/enemy.h"
 #include "combat/gun_controller.h"
-#include "combat/obs.h"
+#include "combat_track.h"
 #include "engine/bullet_physics.h"
 #include "engine/frame_driver.h"
 #include "engine/runtime.h"
@@ -153,53 +152,7 @@ private:
     }
 
     void BuildTrack() {
-        GameObject* ground = world_->CreateObject("ground");
-        ground->transform().position({0, -0.5f, 75});
-        ground->layer(12);
-        ground->AddComponent<BoxCollider>()->size({12, 1, 160});
-        for (int i = 1; i < 300; ++i) {
-            GameObject* o = world_->CreateObject("item", nullptr, false);
-            const float x = static_cast<float>((i * 37) % 9) - 4.0f;
-            const float z = 2.0f + static_cast<float>(i) * 0.5f;
-            o->transform().position({x, 1.0f, z});
-            switch (i % 5) {
-                case 0:
-                    o->layer(11);
-                    o->AddComponent<BoxCollider>()->size({1, 2, 0.2f});
-                    o->AddComponent<Obs>();
-                    break;
-                case 1:
-                    o->layer(11);
-                    o->AddComponent<CapsuleCollider>()->radius(0.4f);
-                    break;
-                case 2:
-                    o->layer(12);
-                    o->AddComponent<BoxCollider>()->size({0.8f, 0.8f, 0.8f});
-                    break;
-                case 3: {
-                    o->layer(2);
-                    auto* gate = o->AddComponent<BoxCollider>();
-                    gate->size({2, 3, 0.3f});
-                    gate->isTrigger(true);
-                    break;
-                }
-                default:
-                    o->layer(0);
-                    o->AddComponent<SphereCollider>()->radius(0.3f);
-                    break;
-            }
-            o->SetActive(true);
-        }
-        for (int i = 0; i < 50; ++i) {
-            GameObject* o = world_->CreateObject("enemy", nullptr, false);
-            o->transform().position({static_cast<float>(i % 7) * 1.3f - 4.0f, 0.8f,
-                                     3.0f + static_cast<float>(i) * 2.9f});
-            o->layer(10);
-            o->AddComponent<BoxCollider>()->size({0.6f, 1.6f, 0.6f});
-            // Never dies: every hit takes the full path.
-            o->AddComponent<Enemy>()->maxHealth = 1.0e9f;
-            o->SetActive(true);
-        }
+        BuildCombatTrack(*world_);
         // The squad runs through the track: its layer meets none of the track's.
         PhysicsSettings settings = world_->Service<Physics>().settings();
         for (const int layer : {0, 2, 10, 11, 12}) settings.IgnoreLayerCollision(9, layer);
