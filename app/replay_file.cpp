@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/word_lines.h"
+
 namespace ss::app {
 
 namespace {
@@ -38,18 +40,6 @@ std::string_view KindName(ReplayEvent::Kind kind) {
             return "step";
     }
     return "move";
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-        const size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
-    return words;
 }
 
 template <class T>
@@ -185,25 +175,18 @@ std::string RecordingText(const Recording& r) {
 std::optional<Recording> ParseRecording(std::string_view text, std::string_view source,
                                         std::string& error) {
     Recording r;
-    int lineNumber = 0;
+    WordLines lines(text);
     bool sawMagic = false;
     bool ended = false;
     bool sawVersion = false;
     bool sawScene = false;
     bool sawSeed = false;
     auto fail = [&](const std::string& what) {
-        error = std::string(source) + ":" + std::to_string(lineNumber) + ": " + what;
+        error = std::string(source) + ":" + std::to_string(lines.lineNumber()) + ": " + what;
         return std::nullopt;
     };
-    while (!text.empty()) {
-        ++lineNumber;
-        const size_t newline = text.find('\n');
-        std::string_view line = text.substr(0, newline);
-        text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
-        if (const size_t hash = line.find('#'); hash != std::string_view::npos)
-            line = line.substr(0, hash);
-        const auto w = Words(line);
-        if (w.empty()) continue;
+    while (lines.Next()) {
+        const std::vector<std::string_view>& w = lines.words();
         if (!sawMagic) {
             int format = 0;
             if (w[0] != kMagic || w.size() != 2 || !Number(w[1], format))

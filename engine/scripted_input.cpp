@@ -2,7 +2,8 @@
 #include "engine/scripted_input.h"
 
 #include <charconv>
-#include <sstream>
+
+#include "platform/word_lines.h"
 
 namespace ss {
 
@@ -14,38 +15,19 @@ bool ParseNumber(std::string_view token, double& out) {
     return ec == std::errc() && ptr == end;
 }
 
-std::vector<std::string_view> Split(std::string_view line) {
-    std::vector<std::string_view> tokens;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-        size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-        if (i > start) tokens.push_back(line.substr(start, i - start));
-    }
-    return tokens;
-}
-
 }  // namespace
 
 std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, std::string_view source,
                                                   std::string& error) {
     ScriptedInput script;
-    int lineNumber = 0;
+    WordLines lines(text);
     double lastTime = 0.0;
     auto fail = [&](const std::string& what) {
-        error = std::string(source) + ":" + std::to_string(lineNumber) + ": " + what;
+        error = std::string(source) + ":" + std::to_string(lines.lineNumber()) + ": " + what;
         return std::nullopt;
     };
-    while (!text.empty()) {
-        ++lineNumber;
-        const size_t newline = text.find('\n');
-        std::string_view line = text.substr(0, newline);
-        text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
-        if (const size_t hash = line.find('#'); hash != std::string_view::npos)
-            line = line.substr(0, hash);
-        const auto tokens = Split(line);
-        if (tokens.empty()) continue;
+    while (lines.Next()) {
+        const std::vector<std::string_view>& tokens = lines.words();
 
         Event event{};
         if (!ParseNumber(tokens[0], event.time) || event.time < 0.0) {

@@ -123,6 +123,9 @@ TEST(RecordingFile, RefusesTextThatIsNotACompleteRecording) {
         {"stacksquad-replay 2\n", "rec:1: recording format 2, this build reads 1"},
         {head + "5 down 1 2\n", "the recording has no end line"},
         {head + "5 down 1\nend 9 00\n", "rec:6: expected: <tick> down <x> <y>"},
+        // Comment and blank lines count in the place a message names.
+        {head + "# a note\n\n  \t\n5 down 1 # short\nend 9 00\n",
+         "rec:9: expected: <tick> down <x> <y>"},
         {head + "5 up 1 2\n4 down 1 2\nend 9 00\n", "rec:7: tick numbers must not decrease"},
         {head + "5 keydown nokey\nend 9 00\n", "rec:6: expected: <tick> keydown <name>"},
         {head + "12 up 1 2\nend 9 00\n", "rec:7: the end comes before the last event"},
