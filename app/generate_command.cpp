@@ -2,8 +2,9 @@
 #include "app/generate_command.h"
 
 #include <cstdio>
-#include <fstream>
 #include <ostream>
+
+#include "app/text_file.h"
 
 namespace ss::app {
 
@@ -52,11 +53,8 @@ int WriteReport(const MapTrial& trial, const Options& options, std::ostream& out
         out << table << std::flush;
         return 0;
     }
-    std::ofstream file(options.reportPath, std::ios::binary | std::ios::trunc);
-    file << table;
-    file.close();
-    if (!file) {
-        err << "stacksquad: " << options.reportPath << ": the report cannot be written\n";
+    if (!WriteTextFile(options.reportPath, table, "report", error)) {
+        err << "stacksquad: " << error << "\n";
         return 1;
     }
     return 0;

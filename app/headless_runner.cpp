@@ -2,13 +2,12 @@
 #include "app/headless_runner.h"
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "app/offscreen_view.h"
 #include "app/play_session.h"
+#include "app/text_file.h"
 #include "content/game_content.h"
 #include "content/scene_loader.h"
 #include "content/state_dump.h"
@@ -22,22 +21,10 @@ namespace {
 
 constexpr uint64_t kTicksPerLevelAtMost = 10 * 60 * kHeadlessHz;
 
-bool ReadText(const std::string& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
-
 bool LoadScript(const Options& options, ScriptedInput& script, std::string& error) {
     if (options.inputPath.empty()) return true;
     std::string text;
-    if (!ReadText(options.inputPath, text, error)) return false;
+    if (!ReadTextFile(options.inputPath, text, error)) return false;
     auto parsed = ScriptedInput::Parse(text, options.inputPath, error);
     if (!parsed) return false;
     script = std::move(*parsed);
@@ -50,14 +37,7 @@ bool WriteDump(World& world, const std::string& path, std::ostream& out, std::st
         out << text << std::flush;
         return true;
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) {
-        error = path + ": the state dump cannot be written";
-        return false;
-    }
-    return true;
+    return WriteTextFile(path, text, "state dump", error);
 }
 
 }  // namespace

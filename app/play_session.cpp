@@ -2,11 +2,10 @@
 #include "app/play_session.h"
 #include "engine/frame_driver.h"
 
-#include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "app/fixed_step.h"
+#include "app/text_file.h"
 #include "content/content_files.h"
 #include "level/ga_initializer.h"
 #include "level/level_manager.h"
@@ -38,29 +37,6 @@ constexpr StartKey kStartKeys[] = {
     {MusicManager::MusicEnableKey, StoredValue::Type::Int},
 };
 
-bool ReadFile(const std::string& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
-
-bool WriteFile(const std::string& path, const std::string& text, std::string& error) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) {
-        error = path + ": cannot be written";
-        return false;
-    }
-    return true;
-}
-
 // Only the file's own name counts, so the same scene reached by another path is the same.
 uint64_t FileDigest(const content::ContentFile& file, uint64_t digest) {
     const std::string name = std::filesystem::path(file.name).filename().string();
@@ -85,7 +61,7 @@ std::unique_ptr<PlaySession> PlaySession::Create(const Options& options, Runtime
     std::optional<Recording> recording;
     if (!options.replayPath.empty()) {
         std::string text;
-        if (!ReadFile(options.replayPath, text, error)) return nullptr;
+        if (!ReadTextFile(options.replayPath, text, error)) return nullptr;
         recording = ParseRecording(text, options.replayPath, error);
         if (!recording) return nullptr;
         if (recording->version != BuildVersion()) {
@@ -182,7 +158,7 @@ int PlaySession::Finish(World& world, std::ostream& out, std::ostream& err) {
     if (report_ != nullptr) {
         report_->Close(world);
         if (!options_.reportPath.empty() &&
-            !WriteFile(options_.reportPath, report_->Csv(), error)) {
+            !WriteTextFile(options_.reportPath, report_->Csv(), "report", error)) {
             err << "stacksquad: " << error << "\n";
             result = 1;
         }
@@ -190,7 +166,7 @@ int PlaySession::Finish(World& world, std::ostream& out, std::ostream& err) {
     }
     if (recorder_ != nullptr) {
         const Recording& recording = recorder_->Finish(world);
-        if (!WriteFile(options_.recordPath, RecordingText(recording), error)) {
+        if (!WriteTextFile(options_.recordPath, RecordingText(recording), "recording", error)) {
             err << "stacksquad: " << error << "\n";
             result = 1;
         } else {

@@ -206,11 +206,24 @@ TEST_F(HeadlessRunTest, TheShippedDemoSceneRunsItsPhysics) {
     EXPECT_EQ(entry("/Canvas/Label")["components"][1]["fields"]["text"], "Stack Squad demo");
 }
 
-TEST_F(HeadlessRunTest, AnUnwritableDumpIsAFailure) {
-    options.frames = 1;
-    options.dumpPath = (dir / "no" / "such" / "folder" / "dump.json").string();
-    EXPECT_EQ(Run(), 1);
-    EXPECT_NE(err.str().find("the state dump cannot be written"), std::string::npos) << err.str();
+TEST_F(HeadlessRunTest, AnUnwritableOutputFileIsAFailureNamingTheFile) {
+    const std::string nowhere = (dir / "no" / "such" / "folder" / "out.txt").string();
+    const struct {
+        std::string Options::*path;
+        const char* message;
+    } cases[] = {
+        {&Options::dumpPath, "out.txt: the state dump cannot be written"},
+        {&Options::recordPath, "out.txt: the recording cannot be written"},
+    };
+    for (const auto& c : cases) {
+        options = Options{};
+        options.headless = true;
+        options.scenePath = test::FixturePath("rich/scene.json");
+        options.frames = 1;
+        options.*c.path = nowhere;
+        EXPECT_EQ(Run(), 1) << c.message;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
 }
 
 }  // namespace
