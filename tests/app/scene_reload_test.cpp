@@ -98,6 +98,41 @@ TEST_F(SceneReloadTest, TheWatchSeesFilesSavedMadeAndRemovedBelowTheFolder) {
     EXPECT_NE(error.find("nowhere"), std::string::npos) << error;
 }
 
+TEST_F(SceneReloadTest, TheWatchSeesFoldersMadeAfterItStarted) {
+    fs::create_directories(dir / "maps");
+    SceneFolderWatch watch;
+    std::string error;
+    ASSERT_TRUE(watch.Start(dir, error)) << error;
+
+    fs::create_directories(dir / "templates");
+    EXPECT_TRUE(watch.Changed()) << "a new folder";
+    Write(dir / "templates" / "a.json", "{}");
+    EXPECT_TRUE(watch.Changed()) << "a save in a folder made after the start";
+
+    // Made with a folder inside at once, as mkdir -p or a copy does.
+    fs::create_directories(dir / "pictures" / "icons");
+    EXPECT_TRUE(watch.Changed());
+    Write(dir / "pictures" / "icons" / "coin.png", "x");
+    EXPECT_TRUE(watch.Changed()) << "a save two folders down in a new tree";
+
+    // A folder thrown away and made again (a checkout, a copy over it) is watched anew.
+    fs::remove_all(dir / "maps");
+    EXPECT_TRUE(watch.Changed());
+    fs::create_directories(dir / "maps");
+    EXPECT_TRUE(watch.Changed());
+    Write(dir / "maps" / "b.json", "{}");
+    EXPECT_TRUE(watch.Changed()) << "a save in the folder made again";
+
+    // A folder moved in from outside the watched one.
+    const fs::path outside = dir.string() + "_outside";
+    fs::create_directories(outside / "deep");
+    fs::rename(outside, dir / "moved");
+    EXPECT_TRUE(watch.Changed());
+    Write(dir / "moved" / "deep" / "c.json", "{}");
+    EXPECT_TRUE(watch.Changed()) << "a save in a folder moved in";
+    EXPECT_FALSE(watch.Changed());
+}
+
 TEST_F(SceneReloadTest, AGoodSaveGivesTheNewSceneWithTheCameraWhereItStood) {
     CopyGameScene();
     std::string error;
