@@ -106,6 +106,9 @@ private:
 };
 
 const char* kGateTemplates[] = {"GateFireRate", "GateFireDistance", "GateDualShot"};
+// A Crate's place is its far bottom edge, over which it tips when knocked down; placed this
+// far on, it stands centred on the beat.
+constexpr double kCrateHalfDepth = 0.8;
 
 void WriteBeat(MapWriter& map, TrackRandom& random, Beat beat, int difficulty, double z) {
     switch (beat) {
@@ -123,9 +126,11 @@ void WriteBeat(MapWriter& map, TrackRandom& random, Beat beat, int difficulty, d
             return;
         case Beat::Crates:
             if (difficulty >= 4) {
-                for (const double x : {-2.8, 0.0, 2.8}) map.Instance("Crate", "Crate", x, z);
+                for (const double x : {-2.8, 0.0, 2.8})
+                    map.Instance("Crate", "Crate", x, z - kCrateHalfDepth);
             } else {
-                for (const double x : {-2.2, 2.2}) map.Instance("Crate", "Crate", x, z);
+                for (const double x : {-2.2, 2.2})
+                    map.Instance("Crate", "Crate", x, z - kCrateHalfDepth);
             }
             return;
         case Beat::Enemies: {
@@ -146,7 +151,7 @@ void WriteBeat(MapWriter& map, TrackRandom& random, Beat beat, int difficulty, d
             return;
         case Beat::Hostage: {
             const double side = random.Chance(50) ? -1.0 : 1.0;
-            map.Instance("Crate", "HostageCrate", side * 1.7, z);
+            map.Instance("Crate", "HostageCrate", side * 1.7, z - kCrateHalfDepth);
             map.Instance("Hostage", "Hostage", side * 1.7, z - 2.0,
                          ", \"overrides\": [{\"path\": \".\", \"component\": \"Hostage\", "
                          "\"fields\": {\"joinPoint\": \"/SolidersParent/JoinPoint\"}}]");
