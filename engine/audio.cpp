@@ -74,6 +74,7 @@ int Audio::voicesPlaying(SoundId clip) const {
 
 void Audio::Mix(std::span<float> out) {
     std::fill(out.begin(), out.end(), 0.0f);
+    if (held_) return;
     for (Voice& voice : voices_) {
         const Clip* c = ClipOf(voice.clip);
         if (c == nullptr) continue;
@@ -93,7 +94,7 @@ void Audio::Mix(std::span<float> out) {
 }
 
 void Audio::AdvanceSilently(double seconds) {
-    if (!(seconds > 0.0)) return;
+    if (held_ || !(seconds > 0.0)) return;
     const double samples = seconds * kSampleRate + silentRemainder_;
     const double whole = std::floor(samples);
     silentRemainder_ = samples - whole;

@@ -71,8 +71,11 @@ Haptics& InstallHaptics(World& world) {
 Audio& InstallAudio(World& world) {
     FrameDriver::AddStageHook(world, FrameStage::EndOfFrame, [&world] {
         Audio* audio = world.TryService<Audio>();
-        if (audio != nullptr && !audio->outputAttached())
-            audio->AdvanceSilently(world.time().unscaledDeltaTime());
+        if (audio == nullptr) return;
+        if (!audio->outputAttached()) audio->AdvanceSilently(world.time().unscaledDeltaTime());
+        // After the frame's own advance: the frame that pauses still had its time, the one
+        // that resumes had none.
+        audio->held(world.time().paused());
     });
     return world.AddService(std::make_unique<Audio>());
 }

@@ -15,6 +15,8 @@
 //   output is attached, the world's end of frame runs the mixer on in silence for the
 //   frame's unscaled time (AdvanceSilently), so voices still end on time headless and on a
 //   machine without a sound device.
+// - While held (the world holds it exactly while its time is paused) the mix is silence and
+//   nothing moves on: the music and every voice go on from where they stood once released.
 // - Nothing allocates once the clips are added: voices live in a fixed array.
 #pragma once
 
@@ -59,6 +61,8 @@ public:
     void Mix(std::span<float> out);
     // Moves every voice and the music on by that many seconds without mixing them.
     void AdvanceSilently(double seconds);
+    bool held() const { return held_; }
+    void held(bool value) { held_ = value; }
     // Whether a front end pulls the mix; while false the end of frame advances silently.
     bool outputAttached() const { return outputAttached_; }
     void outputAttached(bool value) { outputAttached_ = value; }
@@ -89,6 +93,7 @@ private:
     uint64_t plays_ = 0;
     double silentRemainder_ = 0.0;  // fraction of a sample carried between silent frames
     bool outputAttached_ = false;
+    bool held_ = false;
 };
 
 }  // namespace ss

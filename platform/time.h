@@ -4,7 +4,8 @@
 // time() is the game clock: the sum of the scaled deltas. Time scale 0 freezes the clock,
 // physics, routines and tweens; frame updates still run and see a zero delta. Pausing does
 // the same whatever the scale, and leaves the scale alone: the player's pause and the
-// developer's freeze (the screenshot keys) do not undo each other.
+// developer's freeze (the screenshot keys) do not undo each other. Pausing also holds the
+// sound (platform/audio.h); the freeze does not, so a frozen game still hears its sounds end.
 #pragma once
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // application's focus pauses too, so coming back is a deliberate tap on resume, never a
 // run that goes on under a finger still on its way back to the screen.
 //
-// While paused no game time passes (routines, tweens, physics and every frame delta stand
-// still) and the HUD still draws. The overlay's backdrop catches every tap, so nothing
+// While paused no game time passes (routines, tweens, physics, every frame delta and the
+// sound stand still) and the HUD still draws. The overlay's backdrop catches every tap, so nothing
 // under it is pressed, and the run does not start from behind it. Restarting a won level
 // would throw its reward away, so the restart button cannot be pressed then.
 #pragma once

@@ -1,13 +1,16 @@
 // The pause in the game's own scene, played headless with scripted keys: Esc freezes game
-// time (the run resumes exactly where it stood), a focus loss shows the same overlay, the
-// overlay's buttons resume, restart and quit, and Space and Enter press the front
-// screen's main button.
+// time (the run resumes exactly where it stood) and holds the music, a focus loss shows
+// the same overlay, the overlay's buttons resume, restart and quit, and Space and Enter
+// press the front screen's main button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include "content/state_dump.h"
 #include "game_run.h"
 #include "level/level_manager.h"
+#include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/settings.h"
 #include "platform/time.h"
@@ -93,6 +97,34 @@ TEST(PauseScene, EscFreezesGameTimeAndTheRunResumesWhereItStood) {
     EXPECT_EQ(Differences(Objects(*straight.world), Objects(*paused.world)), "");
     EXPECT_LT(paused.Component<SolidersParent>("/SolidersParent").transform().position().z, -5.0f)
         << "the run did run";
+}
+
+TEST(PauseScene, TheMusicFallsSilentWhilePausedAndPlaysOnAfterResume) {
+    GameRun game(std::string(kStartTap) + "1.0 key escape\n2.0 key escape\n");
+    ASSERT_TRUE(game.ok());
+    Audio& audio = game.world->Service<Audio>();
+    audio.outputAttached(true);  // pulled after every frame, as the window's sound device does
+    std::vector<float> out(Audio::kSampleRate / GameRun::kHz);
+    const auto loudest = [&out] {
+        float peak = 0.0f;
+        for (const float sample : out) peak = std::max(peak, std::abs(sample));
+        return peak;
+    };
+    for (double until : {0.9, 1.9, 3.0}) {
+        float peak = 0.0f;
+        while (game.frames() < static_cast<int>(until * GameRun::kHz + 0.5)) {
+            game.Frame();
+            audio.Mix(out);
+            if (game.frames() > static_cast<int>((until - 0.5) * GameRun::kHz))
+                peak = std::max(peak, loudest());
+        }
+        if (until == 1.9) {
+            EXPECT_EQ(peak, 0.0f) << "paused";
+        } else {
+            EXPECT_GT(peak, 0.01f) << "the music plays at " << until << " s";
+        }
+    }
+    EXPECT_TRUE(audio.musicPlaying());
 }
 
 TEST(PauseScene, AFocusLossShowsTheOverlayAndOnlyItsResumeButtonGoesOn) {

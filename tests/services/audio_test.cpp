@@ -112,6 +112,45 @@ TEST(AudioTest, WithNoOutputTheWorldRunsVoicesOutInSilence) {
     EXPECT_EQ(audio.voicesPlaying(win), 1);
 }
 
+TEST(AudioTest, APausedWorldHoldsTheMusicAndTheVoicesWhereTheyStood) {
+    RuntimeOptions options;
+    options.inMemorySettings = true;
+    auto world = CreateRuntime(options);
+    Audio& audio = world->Service<Audio>();
+    std::vector<float> ramp(400);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i + 1) / 1000.0f;
+    const SoundId loop = audio.AddClip("loop", ramp, 1);
+    const SoundId win = audio.AddClip("win", Constant(Audio::kSampleRate / 10, 0.2f), 1);  // 0.1 s
+
+    // Headless: the silent clock stands still while paused.
+    audio.Play(win);
+    world->time().paused(true);
+    for (int i = 0; i < 30; ++i) FrameDriver::Tick(*world, 1.0f / 60.0f);
+    EXPECT_EQ(audio.voicesPlaying(win), 1) << "half a second of pause ends no 0.1 s voice";
+    world->time().paused(false);
+    for (int i = 0; i < 8; ++i) FrameDriver::Tick(*world, 1.0f / 60.0f);
+    EXPECT_EQ(audio.voicesPlaying(win), 0);
+
+    // With a front end pulling the mix: silence while paused, then on from the same sample.
+    audio.outputAttached(true);
+    audio.PlayMusic(loop, 1.0f);
+    FrameDriver::Tick(*world, 1.0f / 60.0f);
+    std::vector<float> out(100);
+    audio.Mix(out);
+    EXPECT_FLOAT_EQ(out[99], 0.1f);
+    world->time().paused(true);
+    FrameDriver::Tick(*world, 1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i) {
+        audio.Mix(out);
+        for (const float sample : out) ASSERT_EQ(sample, 0.0f) << "paused music is silent";
+    }
+    world->time().paused(false);
+    FrameDriver::Tick(*world, 1.0f / 60.0f);
+    audio.Mix(out);
+    EXPECT_FLOAT_EQ(out[0], 0.101f) << "the music goes on from where the pause held it";
+    EXPECT_TRUE(audio.musicPlaying());
+}
+
 TEST(AudioTest, MixingAndPlayingAllocateNothing) {
     Audio audio;
     const SoundId shot = audio.AddClip("shot", Constant(3000, 0.1f), 4);
