@@ -212,6 +212,8 @@ void LevelManager::GameFail() {
 }
 
 void LevelManager::Restart() {
+    // A win's carry that has not begun yet must not begin on the new attempt.
+    StopAllRoutines();
     SolidersManager* squad = SolidersManager::instance(world());
     if (SolidersParent* carrier = CarrierOf(world())) carrier->Init();
     if (ObsManager* obstacles = ObsManager::instance(world())) obstacles->InitAllObs();
@@ -222,7 +224,10 @@ void LevelManager::Restart() {
         living->UpdateAllLivingEntity();
         living->InitAllLivingEntity();
     }
-    if (GameObject* camera = winCam.Get()) camera->transform().localPosition(wincamPos);
+    if (GameObject* camera = winCam.Get()) {
+        world().Service<Tweens>().Kill(camera->transform());
+        camera->transform().localPosition(wincamPos);
+    }
     for (const Ref<Buff>& buff : allBuffs) {
         if (Buff* b = buff.Get()) b->Show();
     }

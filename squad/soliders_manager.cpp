@@ -9,10 +9,13 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
 #include "pool/object_pool.h"
 #include "pool/object_pool_manager.h"
 #include "squad/solider.h"
 #include "squad/soliders_parent.h"
+#include "ui/ui_manager.h"
 
 namespace ss {
 
@@ -145,7 +148,28 @@ void SolidersManager::InitPos() {
     }
 }
 
+void SolidersManager::StopSquadMoves() {
+    StopAllRoutines();
+    Tweens& tweens = world().Service<Tweens>();
+    auto stop = [&tweens](const Ref<Solider>& entry) {
+        if (Solider* solider = entry.Get()) tweens.Kill(solider->transform());
+    };
+    for (SoliderDict* dict : {&horizontalLeftSoliderDict, &horizontalRightSoliderDict,
+                              &midHorLeftDict, &midHorRightDict, &leftmostDict, &rightmostDict}) {
+        dict->ForEach([&stop](int, SoliderList& list) {
+            for (const Ref<Solider>& entry : list) stop(entry);
+        });
+    }
+    for (const Ref<Solider>& entry : allSoliders) stop(entry);
+    const UIManager* ui = UIManager::instance(world());
+    if (const Slider* slider = ui != nullptr ? ui->slider.Get() : nullptr)
+        tweens.Kill(static_cast<const Object*>(slider));  // the key its value tween has
+}
+
 void SolidersManager::Init() {
+    // The pool hands the same soldiers out again: a move of the attempt before would carry
+    // them off their new places.
+    StopSquadMoves();
     if (ObjectPoolManager* pools = ObjectPoolManager::Instance(world())) pools->DeSpawnAllPool();
     horizontalLeftSoliderDict.Clear();
     horizontalRightSoliderDict.Clear();

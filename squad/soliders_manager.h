@@ -87,7 +87,8 @@ public:
     void SetData();
     void FillSoliders();
     void InitPos();
-    // Rebuilds the squad for a new attempt; the carrier is reset first by the caller.
+    // Rebuilds the squad for a new attempt; the carrier is reset first by the caller. The
+    // moves, stack refreshes and slider move of the attempt before end first.
     void Init();
 
     // ---- layout (soliders_manager_layout.cpp) --------------------------------------
@@ -168,6 +169,9 @@ private:
     bool RemoveFromStack(SoliderDict& stacks, int row, Solider& solider);
     void MoveLocal(Solider& solider, glm::vec3 destination, float duration);
     void DropDestroyedSoliders();
+    // Stops the routines and tweens the squad has started: its soldiers' moves (in the
+    // formation and to the end point), the stack refresh and the slider's move.
+    void StopSquadMoves();
 
     int _aliveSolidersCount = 0;
     int temp_createSoliderCount = 0;

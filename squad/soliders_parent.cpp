@@ -4,6 +4,8 @@
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/tween.h"
+#include "platform/world.h"
 
 namespace ss {
 
@@ -19,6 +21,7 @@ void SolidersParent::Update() {
 }
 
 void SolidersParent::Init() {
+    world().Service<Tweens>().Kill(transform());
     transform().localPosition(localPos);
     transform().localRotation(localRotation);
 }

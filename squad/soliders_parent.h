@@ -18,7 +18,8 @@ public:
     bool startMoving() const { return _startMoving; }
     void startMoving(bool value) { _startMoving = value; }
 
-    // Back to the local position and rotation it had before its first frame.
+    // Back to the local position and rotation it had before its first frame, with any move
+    // of its node (the win's carry) stopped where it stands first.
     void Init();
 
     void VisitFields(FieldVisitor& v) override;

@@ -2,8 +2,10 @@
 // moves and timings, the loss, and the restart with its start-screen delays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "combat/buff.h"
@@ -12,6 +14,7 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "squad/solider.h"
+#include "squad/soliders_parent.h"
 
 namespace ss {
 namespace {
@@ -338,6 +341,71 @@ TEST_F(LevelFlowTest, RestartPutsTheCarrierAndTheWinCameraBackWhereTheMapFoundTh
         EXPECT_TRUE(mainCam->activeSelf());
         EXPECT_TRUE(squad->allSoliders.empty()) << "the squad is rebuilt";
     }
+}
+
+// Where every soldier under the carrier stands, in the carrier's space, in a fixed order.
+std::vector<glm::vec3> SquadPlaces(const SolidersParent& carrier) {
+    std::vector<glm::vec3> places;
+    for (const Transform* child : carrier.transform().children()) {
+        if (child->gameObject().GetComponent<Solider>() != nullptr)
+            places.push_back(child->localPosition());
+    }
+    std::sort(places.begin(), places.end(), [](glm::vec3 a, glm::vec3 b) {
+        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+    });
+    return places;
+}
+
+class RestartDuringTheWinTest : public LevelFixture,
+                                public ::testing::WithParamInterface<double> {};
+
+TEST_P(RestartDuringTheWinTest, LeavesNoCarryCameraMoveOrWinScreenToTheNewAttempt) {
+    // Before the carry has begun (its routine still waiting) and while it is under way.
+    Launch({.soliderCount = 18});
+    const glm::vec3 carrierStart = carrier->transform().localPosition();
+    const std::vector<glm::vec3> startPlaces = SquadPlaces(*carrier);
+    Win();
+    StepSeconds(GetParam());
+    level->Restart();
+    StepSeconds(4.0);
+    EXPECT_EQ(carrier->transform().localPosition(), carrierStart);
+    EXPECT_EQ(winCams[0]->transform().localPosition(), level->wincamPos);
+    EXPECT_FALSE(ui->WinCanvas->activeSelf());
+    EXPECT_TRUE(mainCam->activeSelf());
+    EXPECT_EQ(SquadPlaces(*carrier), startPlaces) << "no soldier is lined up for the old win";
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondsAfterTheWin, RestartDuringTheWinTest, ::testing::Values(0.1, 1.0),
+                         [](const auto& test) {
+                             return test.param < 0.5 ? std::string("BeforeTheCarry")
+                                                     : std::string("DuringTheCarry");
+                         });
+
+TEST_F(LevelFlowTest, ARestartJustAfterADragStepRebuildsTheSquadWhereItStartedAndKeepsIt) {
+    Launch({.soliderCount = 10});
+    const std::vector<glm::vec3> startPlaces = SquadPlaces(*carrier);
+    Tap(kTapArea);
+    ASSERT_TRUE(level->startGame);
+    // One step to the right: the ground moves, the stacks' refresh 0.1 s later, the slider's
+    // move along; all still under way at the restart.
+    float x = 300.0f;
+    world.input().QueuePointerDown({x, 1000.0f});
+    Step();
+    while (squad->CheckMidTopCount() == 0 && x < 400.0f) {
+        world.input().QueuePointerMove({x += 10.0f, 1000.0f});
+        Step();
+    }
+    ASSERT_GT(squad->CheckMidTopCount(), 0);
+    world.input().QueuePointerUp({x, 1000.0f});
+    level->GameFail();
+    level->Restart();
+    int sliderMoves = 0;
+    ui->slider->onValueChanged.Subscribe([&sliderMoves](float) { ++sliderMoves; });
+    StepSeconds(0.5);
+    EXPECT_EQ(squad->CheckMidTopCount(), 0);
+    EXPECT_EQ(SquadPlaces(*carrier), startPlaces)
+        << "the drag step's moves end with the attempt they belong to";
+    EXPECT_EQ(sliderMoves, 0);
 }
 
 TEST_F(LevelFlowTest, RestartKeepsTheShownMap) {
