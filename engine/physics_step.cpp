@@ -18,9 +18,24 @@ namespace {
 // beyond touching; an existing contact lasts as long as Bullet keeps any point).
 constexpr btScalar kContactSlop = 0.01f;
 
+// Bullet keeps a rotation as a matrix: a step that leaves a body unturned still rebuilds the
+// matrix from a quaternion read off it, a few rounding units away. That is no turn; writing
+// it back would move a carried body's node by rounding every step.
+constexpr btScalar kBasisRounding = 1e-6f;
+
+bool SameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
+    for (int row = 0; row < 3; ++row) {
+        const btVector3 d = (a[row] - b[row]).absolute();
+        if (d.x() > kBasisRounding || d.y() > kBasisRounding || d.z() > kBasisRounding)
+            return false;
+    }
+    return true;
+}
+
 bool SamePose(const btTransform& a, const btTransform& b) {
-    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
-           std::abs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f;
+    if ((a.getOrigin() - b.getOrigin()).length2() >= 1e-12f) return false;
+    return std::abs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f ||
+           SameBasis(a.getBasis(), b.getBasis());
 }
 
 uint64_t PairKey(const ColliderState& a, const ColliderState& b) {

@@ -11,17 +11,20 @@
 # index 1: rays use the physics service's ray index; 0: they walk Bullet's broadphase.
 # Needs the release build (cmake --preset release && cmake --build --preset release) and
 # valgrind. Callgrind's counts repeat from run to run, unlike times on a shared machine.
+# SS_BENCH_DIR names another folder of the benchmark programs (a build kept from before a
+# change, to compare).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+bench_dir="${SS_BENCH_DIR:-$root/build/release/bench}"
 frames=60
 if [[ "${1:-}" == "stress" ]]; then
-    bench="$root/build/release/bench/bench_stress_w"
+    bench="$bench_dir/bench_stress_w"
     index="${2:-1}"
     title="stress map W (shipped scene), ray index $index"
     filter="BM_StressW/index:$index/"
 else
-    bench="$root/build/release/bench/bench_scene_w"
+    bench="$bench_dir/bench_scene_w"
     bullets="${1:-2000}"
     soldiers="${2:-200}"
     index="${3:-1}"

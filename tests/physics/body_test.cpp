@@ -105,6 +105,33 @@ TEST_F(BodyTest, ABodyAtRestUnderAMovingParentStaysWithTheParent) {
     EXPECT_NEAR(hit.point.z, 10.5f - 0.3f, 0.05f);
 }
 
+// A soldier is placed and turned by code every frame and rests in its body: the step must
+// leave its node exactly where the code put it, not a rounding away (Bullet rebuilds an
+// unturned rotation from its own matrix), or every carried soldier drifts by rounding and is
+// written back every step.
+TEST_F(BodyTest, ABodyTurnedByCodeAndAtRestKeepsItsNodeExactly) {
+    GameObject* carrier = world.CreateObject("carrier");
+    carrier->transform().eulerAngles({0.0f, 10.0f, 0.0f});
+    GameObject* soldier = world.CreateObject("soldier", &carrier->transform());
+    auto* capsule = soldier->AddComponent<CapsuleCollider>();
+    capsule->radius(0.2f);
+    capsule->height(0.8f);
+    capsule->center({0.0f, 0.4f, 0.0f});
+    Body(soldier);
+    for (int i = 0; i < 60; ++i) {
+        const glm::vec3 place(0.3f * static_cast<float>(i % 7), 0.0f, 0.1f * static_cast<float>(i));
+        // The run and idle headings, and headings between, so some rotation rounds off.
+        const float yaw = i % 2 == 0 ? 55.0f : 75.0f + static_cast<float>(i);
+        const glm::vec3 heading(0.0f, yaw, 0.0f);
+        soldier->transform().localPosition(place);
+        soldier->transform().localEulerAngles(heading);
+        const glm::quat turned = soldier->transform().localRotation();
+        Step();
+        ASSERT_EQ(soldier->transform().localPosition(), place) << "frame " << i;
+        ASSERT_EQ(soldier->transform().localRotation(), turned) << "frame " << i;
+    }
+}
+
 // Pushing overlaps apart must not leave velocity behind, or it floats off for good.
 TEST_F(BodyTest, ABodySunkIntoTheGroundWithGravityOffIsPushedOutAndStays) {
     Box("ground", {0, -0.5f, 0}, {10, 1, 10});
