@@ -56,9 +56,27 @@ void Transform::MarkDirty() {
     for (Transform* child : children_) child->MarkDirty();
 }
 
+namespace {
+
+// translate(p) * mat4_cast(q) * scale(s) without the two products, which only multiply by
+// ones and add zeros: every entry as the products give it for finite values (a zero entry
+// may differ in its sign, which no later product or sum turns into another number), at a
+// fraction of the cost; every node's world matrix is made of one.
+glm::mat4 LocalMatrix(glm::vec3 p, const glm::quat& q, glm::vec3 s) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    glm::mat4 m;
+    for (int column = 0; column < 3; ++column) {
+        m[column] = glm::vec4(r[column] * s[column], 0.0f);
+    }
+    // The products leave a zero of either sign as +0 here; so does adding +0.
+    m[3] = glm::vec4(p + glm::vec3(0.0f), 1.0f);
+    return m;
+}
+
+}  // namespace
+
 void Transform::Recompute() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    const glm::mat4 local = LocalMatrix(localPosition_, localRotation_, localScale_);
     const bool uniform = localScale_.x == localScale_.y && localScale_.y == localScale_.z;
     const float scale = uniform ? localScale_.x : std::numeric_limits<float>::quiet_NaN();
     if (parent_ != nullptr) {

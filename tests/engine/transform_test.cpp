@@ -1,10 +1,13 @@
 // Node placement: Euler convention, re-parenting, self-space moves, look-at.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <utility>
 #include <vector>
 
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "world_fixture.h"
 
@@ -211,6 +214,58 @@ TEST_F(TransformTest, ReparentUnderOwnChildIsRefused) {
     parent->transform().SetParent(&child->transform());
     EXPECT_EQ(parent->transform().parent(), nullptr);
     EXPECT_EQ(logs.Lines(LogLevel::Error).size(), 1u);
+}
+
+// The world matrix is composed without multiplying out translate * rotate * scale; each
+// entry must still be the number the products give, bit for bit (a zero may carry either
+// sign; == takes both as equal), under parents too. Rotations by right angles and zero or
+// negative scales make the zeros and signs such a composition can get wrong.
+TEST_F(TransformTest, WorldMatricesAreTheProductsOfTranslationRotationAndScale) {
+    std::mt19937 random(11);
+    auto uniform = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    auto angle = [&] {
+        return random() % 3 == 0 ? 90.0f * static_cast<float>(random() % 4) : uniform(0, 360);
+    };
+    auto scaleOf = [&] {
+        switch (random() % 4) {
+            case 0:
+                return 1.0f;
+            case 1:
+                return 0.0f;
+            case 2:
+                return -uniform(0.1f, 3);
+            default:
+                return uniform(0.1f, 3);
+        }
+    };
+    auto product = [](const Transform& t) {
+        return glm::translate(glm::mat4(1.0f), t.localPosition()) *
+               glm::mat4_cast(t.localRotation()) * glm::scale(glm::mat4(1.0f), t.localScale());
+    };
+    for (int round = 0; round < 200; ++round) {
+        Transform* parent = nullptr;
+        glm::mat4 expected(1.0f);
+        for (int depth = 0; depth < 3; ++depth) {
+            GameObject* o = world.CreateObject("node", parent);
+            Transform& t = o->transform();
+            t.localPosition(random() % 4 == 0
+                                ? glm::vec3(0.0f, -0.0f, 0.0f)
+                                : glm::vec3(uniform(-9, 9), uniform(-9, 9), uniform(-9, 9)));
+            t.localEulerAngles({angle(), angle(), angle()});
+            t.localScale({scaleOf(), scaleOf(), scaleOf()});
+            expected = depth == 0 ? product(t) : expected * product(t);
+            const glm::mat4& actual = t.localToWorldMatrix();
+            for (int c = 0; c < 4; ++c) {
+                for (int r = 0; r < 4; ++r) {
+                    ASSERT_EQ(actual[c][r], expected[c][r])
+                        << "round " << round << " depth " << depth << " entry " << c << "," << r;
+                }
+            }
+            parent = &t;
+        }
+    }
 }
 
 }  // namespace
