@@ -34,8 +34,9 @@ bool SameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
 
 bool SamePose(const btTransform& a, const btTransform& b) {
     if ((a.getOrigin() - b.getOrigin()).length2() >= 1e-12f) return false;
-    return std::abs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f ||
-           SameBasis(a.getBasis(), b.getBasis());
+    // The bases first: they are at hand, the quaternions are read off them.
+    return SameBasis(a.getBasis(), b.getBasis()) ||
+           std::abs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f;
 }
 
 uint64_t PairKey(const ColliderState& a, const ColliderState& b) {
