@@ -75,6 +75,7 @@ void AutoplayBot::BeforeTick(World& world) {
             input.QueuePointerUp(pointer_);
             held_ = false;
         }
+        if (screen_ == Screen::Running) StartRun();
     }
     ++screenTicks_;
     switch (screen_) {
@@ -92,6 +93,15 @@ void AutoplayBot::BeforeTick(World& world) {
         case Screen::None:
             break;
     }
+}
+
+// Nothing seen in the last run holds for the next: the carrier starts again from the start of
+// a map (its jump back is no speed), the squad stands flat and no drag is under way.
+void AutoplayBot::StartRun() {
+    sawFront_ = false;
+    speed_ = 0.0f;
+    target_ = wanted_ = Shape::Flat;
+    patience_ = pulse_ = dragDirection_ = 0;
 }
 
 AutoplayBot::Screen AutoplayBot::ReadScreen(World& world) {
@@ -154,6 +164,15 @@ bool AutoplayBot::SeeSquad(World& world) {
     soldiers_.clear();
     world.FindAllWithTag("Solider", soldiers_);
     if (soldiers_.empty()) return false;
+    // A freed hostage's soldier already has its place in the formation, hidden while the
+    // hostage walks in: a player sees the hostage coming and steers for the squad it makes.
+    const Transform* carrier = soldiers_.front()->transform().parent();
+    if (carrier != nullptr) {
+        for (Transform* child : carrier->children()) {
+            GameObject& object = child->gameObject();
+            if (!object.activeSelf() && object.CompareTag("Solider")) soldiers_.push_back(&object);
+        }
+    }
     float minX = kNothing, maxX = -kNothing, meanZ = 0.0f;
     groundY_ = kNothing;
     for (const GameObject* soldier : soldiers_) {
@@ -164,7 +183,9 @@ bool AutoplayBot::SeeSquad(World& world) {
         meanZ += p.z;
     }
     meanZ /= static_cast<float>(soldiers_.size());
-    centreX_ = (minX + maxX) * 0.5f;
+    // The formation is laid out about the carrier: a squad that lost the soldiers of one
+    // side still has its middle there, not between the soldiers left.
+    centreX_ = carrier != nullptr ? carrier->position().x : (minX + maxX) * 0.5f;
     if (const GameObject* end = world.FindWithTag("EndPoint"))
         forward_ = end->transform().position().z >= meanZ ? 1.0f : -1.0f;
     float front = -kNothing, rear = kNothing;

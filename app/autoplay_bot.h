@@ -47,6 +47,7 @@ private:
     static constexpr int kLanes = 45;
 
     Screen ReadScreen(World& world);
+    void StartRun();
     void Tap(World& world, glm::vec2 at);
     void PressOn(World& world, Screen screen);
     void Steer(World& world);
