@@ -27,10 +27,11 @@ struct Band {
     std::string_view map;
     double lowest, highest;  // win rate over the seeds
 };
-// Set from what the bot measured over the seeds above: each of the five maps the level
-// cycle shows is won every time from the default two soldiers (they are designed to be
-// winnable with good play), so a map that the bot starts to lose got harder than designed.
-// A map without a row here must be won at least a quarter of the time.
+// Set from what the bot measured: each of the five maps the level cycle shows is won from
+// the default two soldiers with every seed above (and with each of seeds 1 to 32), though
+// none of them is won without steering; they are designed to be winnable with good play, so
+// a map that the bot starts to lose got harder than designed. The bands leave room for one
+// loss in eight. A map without a row here must be won at least a quarter of the time.
 constexpr Band kBands[] = {
     {"Map1", 0.875, 1.0}, {"Map2", 0.875, 1.0}, {"Map3", 0.875, 1.0},
     {"Map4", 0.875, 1.0}, {"Map5", 0.875, 1.0},

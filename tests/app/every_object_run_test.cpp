@@ -1,12 +1,12 @@
-// One headless run of the game's first map, which meets every kind of track object: the
-// first tap, then no input until the win screen. The crate in front of the hostage falls to
-// the first shots, the hostage is freed and joins, the gate raises both soldiers' level
-// and fire rate, the enemies and the boss die and their money lands on the counter, the
-// pillar kills the soldier in its path (whose helmet has its own look again once it is back
-// in its pool), and the rest win. Checked in the runner's state dump.
+// One headless run of the game's first map, which meets every kind of track object, played
+// with its winning script: the first tap, a stack for the wall's gap, a spread for the middle
+// block and back. The crate in front of the hostage falls to the first shots, the hostage is
+// freed and joins, the gate raises the three soldiers' level and fire rate, the enemies and
+// the boss die and their money lands on the counter, the pillar at the end kills the soldier
+// in its path (whose helmet has its own look again once it is back in its pool), and the
+// rest win. Checked in the runner's state dump.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/headless_runner.h"
+#include "game_run.h"
 
 namespace ss::app {
 namespace {
@@ -41,8 +42,8 @@ protected:
         options.scenePath = std::string(SS_SOURCE_DIR) + "/Assets/scene.json";
         options.seed = 7;
         options.seconds = seconds;
-        options.inputPath = (dir / "tap.txt").string();
-        std::ofstream(options.inputPath) << "0.5 down 540 1200\n0.55 up 540 1200\n";
+        options.inputPath = (dir / "map1_win.txt").string();
+        std::ofstream(options.inputPath) << test::LevelScript("map1_win.txt");
         options.dumpPath = (dir / "dump.json").string();
         std::ostringstream out;
         std::ostringstream err;
@@ -81,18 +82,18 @@ protected:
 };
 
 TEST_F(EveryObjectRunTest, TheFirstMapMeetsEachObjectOnTheWayToTheWin) {
-    const json dump = Run(8.5);
+    const json dump = Run(13.0);
     ASSERT_TRUE(dump.contains("objects"));
 
     const json& level = State(dump, "/Managers/Level", "LevelManager");
     EXPECT_TRUE(level["gameSuccess"]) << "the squad reached the end point";
     EXPECT_EQ(level["level"], 0);
 
-    // The three enemies and the boss are down, and the pickups they dropped were touched
-    // and flew to the counter: 130 is in the balance.
-    for (const char* enemy : {"/Map1/Enemy1", "/Map1/Enemy2", "/Map1/Enemy3", "/Map1/Boss"})
+    // The two enemies and the boss are down, and the pickups they dropped were touched and
+    // flew to the counter: 110 is in the balance.
+    for (const char* enemy : {"/Map1/Enemy1", "/Map1/Enemy2", "/Map1/Boss"})
         EXPECT_TRUE(State(dump, enemy, "Enemy")["isDead"]) << enemy;
-    EXPECT_EQ(State(dump, "/Managers/UIManager", "UIManager")["Money"], 130.0);
+    EXPECT_EQ(State(dump, "/Managers/UIManager", "UIManager")["Money"], 110.0);
 
     // The disposable crate lies flat with its collider off; the pillar still stands.
     EXPECT_FALSE(Component(Object(dump, "/Map1/HostageCrate"), "BoxCollider")["enabled"]);
@@ -105,8 +106,9 @@ TEST_F(EveryObjectRunTest, TheFirstMapMeetsEachObjectOnTheWayToTheWin) {
     EXPECT_FALSE(Object(dump, "/SolidersParent/Figure")["active"]);
     EXPECT_FALSE(Object(dump, "/SolidersParent/Figure/Rope")["active"]);
 
-    // Two of the three soldiers met the win wall: the two that passed the gate at level 1
-    // and the hostage's, which joined behind it; the pillar took one of the first two.
+    // Two of the three soldiers met the win wall, at level 2 (1 from their making, 1 from
+    // the gate): the hostage's joined before the gate, so all three passed it; the pillar
+    // took the one on the row's outer point.
     std::vector<const json*> winners = All(dump, "/Solider");
     ASSERT_EQ(winners.size(), 2u);
     std::vector<int> levels;
@@ -115,8 +117,7 @@ TEST_F(EveryObjectRunTest, TheFirstMapMeetsEachObjectOnTheWayToTheWin) {
         EXPECT_FALSE(s["isDead"]);
         levels.push_back(s["soliderLevel"]);
     }
-    std::sort(levels.begin(), levels.end());
-    EXPECT_EQ(levels, (std::vector<int>{1, 2})) << "one passed the gate, one joined after it";
+    EXPECT_EQ(levels, (std::vector<int>{2, 2})) << "each passed the gate once";
     EXPECT_EQ(State(dump, "/Managers/Squad", "SolidersManager")["aliveSolidersCount"], 2);
 
     // The pillar's victim is back in its pool still wearing the gate's helmet, and the

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -74,6 +76,38 @@ inline std::string FrameTime(int frame) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6f", static_cast<double>(frame) / GameRun::kHz - 5e-7);
     return text;
+}
+
+// A shown map's input script from level_scripts/ (map1_win.txt wins Map1 from the default
+// squad), every time in it moved on by `delay` seconds: a run started or paused later plays
+// the same drags at the same places on the track. Without its start tap (the first press and
+// release) for a test that starts the run its own way.
+inline std::string LevelScript(const std::string& name, double delay = 0.0,
+                               bool withStartTap = true) {
+    const std::string path = std::string(SS_SOURCE_DIR) + "/tests/app/level_scripts/" + name;
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
+    std::ostringstream out;
+    std::string line;
+    bool tapPassed = withStartTap;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        double time = 0.0;
+        if (line.empty() || line[0] == '#' || !(words >> time)) {
+            out << line << "\n";
+            continue;
+        }
+        std::string rest;
+        std::getline(words, rest);
+        if (!tapPassed) {
+            tapPassed = rest.rfind(" up ", 0) == 0;
+            continue;
+        }
+        char moved[32];
+        std::snprintf(moved, sizeof moved, "%.4f", time + delay);
+        out << moved << rest << "\n";
+    }
+    return out.str();
 }
 
 }  // namespace ss::app::test

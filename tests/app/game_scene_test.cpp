@@ -1,6 +1,7 @@
-// The game's own scene end to end, headless, with scripted input: the first tap, the run
-// past Map1's enemies and boss to the end point, their money pickups, the win screen, the
-// reward, the next level, and what is stored on disk for the next launch.
+// The game's own scene end to end, headless, with scripted input: the first tap, Map1's
+// winning drags past its gap and block and its enemies and boss to the end point, their money
+// pickups, the win screen, the reward, the next level, and what is stored on disk for the
+// next launch.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "combat/living_entity.h"
 #include "engine/frame_driver.h"
 #include "engine/scripted_input.h"
+#include "game_run.h"
 #include "level/level_manager.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
@@ -103,16 +105,15 @@ protected:
     fs::path dataDir;
 };
 
-// Screen points on a 1080 x 1920 screen (pixels from the bottom-left): the track on the
-// start screen, the "+1 Soldier" buy button, and the win screen's button.
-constexpr const char* kScript =
-    "0.5 down 540 1200\n"
-    "0.55 up 540 1200\n"
-    "10.0 down 540 576\n"
-    "10.05 up 540 576\n";
+// Map1's winning script (its start tap on the track at 0.5 s), then the win screen's button
+// at 14 s (screen points on a 1080 x 1920 screen, pixels from the bottom-left).
+constexpr double kRewardTap = 14.0;
+std::string WinAndTakeTheReward() {
+    return test::LevelScript("map1_win.txt") + "14.0 down 540 576\n14.05 up 540 576\n";
+}
 
 TEST_F(GameSceneTest, AFirstTapRunsTheSquadToTheEndPointAndTheRewardLeadsToTheNextMap) {
-    Launch game(dataDir, kScript);
+    Launch game(dataDir, WinAndTakeTheReward());
     ASSERT_TRUE(game.ok());
     LevelManager& level = game.Component<LevelManager>("/Managers/Level");
     UIManager& ui = game.Component<UIManager>("/Managers/UIManager");
@@ -132,45 +133,46 @@ TEST_F(GameSceneTest, AFirstTapRunsTheSquadToTheEndPointAndTheRewardLeadsToTheNe
     EXPECT_FALSE(game.Shown("/UI/UpgradeCanvas"));
     EXPECT_TRUE(game.Shown("/UI/SliderCanvas"));
 
-    ASSERT_TRUE(game.RunUntil([&] { return level.gameSuccess; }, 9.0))
+    ASSERT_TRUE(game.RunUntil([&] { return level.gameSuccess; }, 11.0))
         << "the squad never reached the end point";
-    // Map1's three enemies and its boss, shot down before the squad reached them.
-    for (const char* path : {"/Map1/Enemy1", "/Map1/Enemy2", "/Map1/Enemy3", "/Map1/Boss"})
+    // Map1's two enemies and its boss, shot down before the squad reached them.
+    for (const char* path : {"/Map1/Enemy1", "/Map1/Enemy2", "/Map1/Boss"})
         EXPECT_TRUE(game.Component<Enemy>(path).isDead) << path;
     const double wonAt = game.now();
-    EXPECT_NEAR(carrier.transform().position().z, -40.0, 1.5) << "won at Map1's end point";
+    EXPECT_NEAR(carrier.transform().position().z, -70.0, 1.5) << "won at Map1's end point";
     EXPECT_FALSE(carrier.startMoving());
+    // The two of the start and the hostage freed on the way, less the one the pillar took.
     ASSERT_EQ(SolidersManager::instance(*game.world)->allSoliders.size(), 2u);
     EXPECT_EQ(game.TextAt("/UI/WinCanvas/Reward/Amount"), "100");
 
     ASSERT_TRUE(game.RunUntil([&] { return game.Shown("/UI/WinCanvas"); }, wonAt + 4.0));
     EXPECT_NEAR(game.now() - wonAt, 3.5, 0.05) << "the win screen comes with the end of the carry";
-    ASSERT_LT(game.now(), 10.0) << "the script taps the win screen's button at 10 s";
+    ASSERT_LT(game.now(), kRewardTap) << "the script taps the win screen's button at 14 s";
 
-    game.RunTo(10.1);
+    game.RunTo(kRewardTap + 0.1);
     EXPECT_TRUE(ui.isReceiveAward) << "the button started the reward fly";
     EXPECT_EQ(level.level, 0);
-    ASSERT_TRUE(game.RunUntil([&] { return level.level == 1; }, 11.5))
+    ASSERT_TRUE(game.RunUntil([&] { return level.level == 1; }, kRewardTap + 1.5))
         << "the coins never all landed";
     // At kill-money level 1 the enemies are worth 20 each and the boss 70, every pickup
-    // collected on the way: 130, then the reward of 100.
-    EXPECT_EQ(ui.Money, 230.0f);
+    // collected on the way: 110, then the reward of 100.
+    EXPECT_EQ(ui.Money, 210.0f);
     EXPECT_FALSE(game.Shown("/Map1"));
     EXPECT_TRUE(game.Shown("/Map2")) << "the next level shows the next map";
     EXPECT_FALSE(game.Shown("/UI/WinCanvas"));
     EXPECT_EQ(game.TextAt("/UI/HudCanvas/LevelLabel"), "Level 2");
     EXPECT_EQ(game.settings().GetInt("Level", -1), 1);
-    EXPECT_EQ(game.settings().GetFloat("Money", -1.0f), 230.0f);
+    EXPECT_EQ(game.settings().GetFloat("Money", -1.0f), 210.0f);
     EXPECT_EQ(&LivingEntity::instance(*game.world)->gameObject(),
               &game.Object("/Managers/LivingEntities"))
         << "the registry is the managers' object, so the next-level raise leaves the enemies alone";
     EXPECT_FALSE(game.Component<Enemy>("/Map2/Boss").isDead);
-    EXPECT_EQ(game.Component<Enemy>("/Map2/Boss").health(), 4.0f);
+    EXPECT_EQ(game.Component<Enemy>("/Map2/Boss").health(), 5.0f);
 
     game.RunTo(game.now() + 1.6);
     EXPECT_TRUE(game.Shown("/UI/StartCanvas"))
         << "the start screen is back 1.5 s after the next-level step";
-    EXPECT_EQ(game.TextAt("/UI/HudCanvas/MoneyPanel/MoneyText"), "230");
+    EXPECT_EQ(game.TextAt("/UI/HudCanvas/MoneyPanel/MoneyText"), "210");
     EXPECT_EQ(carrier.transform().position().z, 0.0f) << "the carrier is back at the start";
     game.world.reset();
 
@@ -179,7 +181,7 @@ TEST_F(GameSceneTest, AFirstTapRunsTheSquadToTheEndPointAndTheRewardLeadsToTheNe
     again.RunTo(0.1);
     EXPECT_TRUE(again.Shown("/Map2")) << "the stored level's map";
     EXPECT_EQ(again.TextAt("/UI/HudCanvas/LevelLabel"), "Level 2");
-    EXPECT_EQ(again.TextAt("/UI/HudCanvas/MoneyPanel/MoneyText"), "230");
+    EXPECT_EQ(again.TextAt("/UI/HudCanvas/MoneyPanel/MoneyText"), "210");
 }
 
 TEST_F(GameSceneTest, PricesChangeAcrossARelaunchAsTheirFormulasSay) {

@@ -1,8 +1,8 @@
 // Every shown map of the game's scene played headless from the default two soldiers, with
 // the input scripts in level_scripts/: the winning one reaches the end point with the
 // hostages it freed on the way, the losing one (the run steered badly) loses the whole
-// squad. They guard the maps against changes that make one unwinnable or one that plays
-// itself.
+// squad, and so does a run that is never steered after the start tap. They guard the maps
+// against changes that make one unwinnable or one that plays itself.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -28,7 +28,11 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr double kTimeLimit = 40.0;
 
+// The script of a run that taps to start and never steers.
+constexpr const char* kIdle = "idle";
+
 std::string ReadScript(const std::string& name) {
+    if (name == kIdle) return "0.5 down 540 1200\n0.55 up 540 1200\n";
     const std::string path = std::string(SS_SOURCE_DIR) + "/tests/app/level_scripts/" + name;
     std::ifstream in(path);
     EXPECT_TRUE(in.good()) << path;
@@ -123,7 +127,7 @@ struct PlayCase {
 };
 
 void PrintTo(const PlayCase& c, std::ostream* out) {
-    *out << c.map << " with " << c.script;
+    *out << c.map << " with " << (c.script == std::string(kIdle) ? "no steering" : c.script);
 }
 
 class LevelPlay : public ::testing::TestWithParam<PlayCase> {};
@@ -142,20 +146,30 @@ TEST_P(LevelPlay, TheScriptEndsTheRunAsDesigned) {
 
 std::string CaseName(const ::testing::TestParamInfo<PlayCase>& info) {
     std::string name = info.param.script;
+    if (name == kIdle) {
+        name = info.param.map;
+        name[0] = 'm';
+        return name + "_idle";
+    }
     return name.substr(0, name.find('.'));
 }
 
 INSTANTIATE_TEST_SUITE_P(ShownMaps, LevelPlay,
                          ::testing::Values(PlayCase{"Map1", 0, "map1_win.txt", Outcome::Won, 2},
                                            PlayCase{"Map1", 0, "map1_lose.txt", Outcome::Lost},
-                                           PlayCase{"Map2", 1, "map2_win.txt", Outcome::Won, 2},
+                                           PlayCase{"Map1", 0, kIdle, Outcome::Lost},
+                                           PlayCase{"Map2", 1, "map2_win.txt", Outcome::Won, 3},
                                            PlayCase{"Map2", 1, "map2_lose.txt", Outcome::Lost},
+                                           PlayCase{"Map2", 1, kIdle, Outcome::Lost},
                                            PlayCase{"Map3", 2, "map3_win.txt", Outcome::Won, 3},
                                            PlayCase{"Map3", 2, "map3_lose.txt", Outcome::Lost},
+                                           PlayCase{"Map3", 2, kIdle, Outcome::Lost},
                                            PlayCase{"Map4", 3, "map4_win.txt", Outcome::Won, 4},
                                            PlayCase{"Map4", 3, "map4_lose.txt", Outcome::Lost},
+                                           PlayCase{"Map4", 3, kIdle, Outcome::Lost},
                                            PlayCase{"Map5", 4, "map5_win.txt", Outcome::Won, 3},
-                                           PlayCase{"Map5", 4, "map5_lose.txt", Outcome::Lost}),
+                                           PlayCase{"Map5", 4, "map5_lose.txt", Outcome::Lost},
+                                           PlayCase{"Map5", 4, kIdle, Outcome::Lost}),
                          CaseName);
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,6 +44,20 @@ constexpr const char* kRestart = "540 768";
 std::string TapAt(double at, const char* point) {
     std::ostringstream out;
     out << at << " down " << point << "\n" << at + 0.05 << " up " << point << "\n";
+    return out.str();
+}
+
+// A drag across the track from the screen's middle, 12 pixels a frame for three frames a
+// step: `steps` > 0 to the right, < 0 to the left.
+std::string DragAt(double at, int steps) {
+    std::ostringstream out;
+    int x = 540;
+    out << at << " down " << x << " 1000\n";
+    for (int frame = 1; frame <= 3 * std::abs(steps); ++frame) {
+        x += steps > 0 ? 12 : -12;
+        out << at + frame / 60.0 << " move " << x << " 1000\n";
+    }
+    out << at + (3 * std::abs(steps) + 1) / 60.0 << " up " << x << " 1000\n";
     return out.str();
 }
 
@@ -167,9 +182,11 @@ TEST(PauseScene, RestartTakesTheRunBackToTheStartScreenOfTheSameLevel) {
 }
 
 TEST(PauseScene, SpaceAndEnterPressTheFrontScreensMainButton) {
-    // Space starts the run; Esc pauses; Enter resumes without doing anything else; Space
-    // on the win screen takes the reward.
-    GameRun game("0.5 key space\n1.0 key escape\n1.5 key enter\n");
+    // Space starts the run; Esc pauses; Enter resumes without doing anything else; Map1's
+    // winning drags, half a second later for the pause, win it; Space on the win screen
+    // takes the reward.
+    GameRun game("0.5 key space\n1.0 key escape\n1.5 key enter\n" +
+                 LevelScript("map1_win.txt", 0.5, false));
     ASSERT_TRUE(game.ok());
     LevelManager& level = game.Component<LevelManager>("/Managers/Level");
     UIManager& ui = game.Component<UIManager>("/Managers/UIManager");
@@ -226,10 +243,14 @@ TEST(PauseScene, EnterOnTheFailScreenRetries) {
 
 TEST_F(PauseSceneOnDisk, QuitDuringTheRewardsFlightKeepsTheCoinsThatLanded) {
     // C adds 5000 and four buys make six soldiers, so the reward flies as several coins
-    // even after losses on the way; Space takes it on the win screen.
+    // even after losses on the way; Space takes it on the win screen. With the hostage the
+    // seven win Map1 with longer drags than two need: a right one stacks every row for the
+    // wall's gap, a left one takes the stacks down and spreads past the middle block, a right
+    // one brings the rows back in.
     const std::string buys = "0.05 key c\n" + TapAt(0.10, "292 290") + TapAt(0.20, "292 290") +
                              TapAt(0.30, "292 290") + TapAt(0.40, "292 290") +
-                             TapAt(0.6, "540 1200");
+                             TapAt(0.6, "540 1200") + DragAt(2.9, 4) + DragAt(4.1, -6) +
+                             DragAt(5.9, 4);
     float landed = 0.0f;
     float before = 0.0f;
     {

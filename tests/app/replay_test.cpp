@@ -16,6 +16,7 @@
 #include "app/play_session.h"
 #include "app/replay_file.h"
 #include "engine/frame_driver.h"
+#include "game_run.h"
 #include "level/level_manager.h"
 
 namespace ss::app {
@@ -177,15 +178,12 @@ protected:
     std::ostringstream out, err;
 };
 
-// The first tap starts the run, drags stack the squad to the middle and spread it to the
-// edges on the way, the squad reaches Map1's end point, and the win screen comes up.
-constexpr const char* kDragsAndAWin =
-    "0.5 down 540 1200\n0.55 up 540 1200\n"
-    "1.0 down 540 900\n1.05 move 560 900\n1.1 move 580 900\n1.15 move 600 900\n"
-    "1.2 move 620 900\n1.25 move 640 900\n1.3 up 640 900\n"
-    "2.0 down 540 900\n2.05 move 520 900\n2.1 move 500 900\n2.15 move 480 900\n"
-    "2.2 move 460 900\n2.25 move 440 900\n2.3 move 420 900\n2.35 up 420 900\n"
-    "3.0 key c\n";
+// Map1's winning script: the first tap starts the run, drags stack the squad to the middle
+// and spread it to the edges on the way, the squad reaches the end point, and the win screen
+// comes up; a key on the way.
+std::string DragsAndAWin() {
+    return test::LevelScript("map1_win.txt") + "7.0 key c\n";
+}
 
 TEST_F(ReplayTest, AGameWithDragsAndAWinReplaysTwiceToTheSameState) {
     Options record;
@@ -194,7 +192,7 @@ TEST_F(ReplayTest, AGameWithDragsAndAWinReplaysTwiceToTheSameState) {
     record.seed = 11;
     record.seconds = 10.0;
     record.inputPath = Path("input.txt");
-    std::ofstream(record.inputPath) << kDragsAndAWin;
+    std::ofstream(record.inputPath) << DragsAndAWin();
     record.recordPath = Path("game.replay");
     record.dumpPath = Path("recorded.json");
     ASSERT_EQ(Run(record), 0) << err.str();
@@ -218,7 +216,7 @@ TEST_F(ReplayTest, AReplayThatEndsElsewhereIsReportedAsAFailure) {
     record.scenePath = GameScene();
     record.seconds = 3.0;
     record.inputPath = Path("input.txt");
-    std::ofstream(record.inputPath) << kDragsAndAWin;
+    std::ofstream(record.inputPath) << DragsAndAWin();
     record.recordPath = Path("game.replay");
     ASSERT_EQ(Run(record), 0) << err.str();
     // The same recording without the first tap: the run never starts, so the state at the
@@ -257,7 +255,9 @@ TEST_F(ReplayTest, AGameRecordedAtAVaryingFrameRateReplaysHeadless) {
     bool tapped = false, dragging = false;
     float x = 270.0f;
     int ticksRun = 0, framesWithoutTicks = 0;
-    while (clock < 9.0) {
+    // Long enough for the run to Map1's end point.
+    constexpr double kSeconds = 9.6;
+    while (clock < kSeconds) {
         const float frame = frameSeconds(display);
         clock += frame;
         // What the mouse did during this display frame.
@@ -266,10 +266,12 @@ TEST_F(ReplayTest, AGameRecordedAtAVaryingFrameRateReplaysHeadless) {
             input.QueuePointerDown({270, 600});
             input.QueuePointerUp({270, 600});
             tapped = true;
-        } else if (tapped && clock > 1.0 && clock < 3.0) {
+        } else if (tapped && clock > 2.2 && clock < 5.0) {
+            // Right to stack for Map1's wall gap, still while the squad passes it, then left
+            // to spread for the middle block.
             if (!dragging) input.QueuePointerDown({x, 450});
             dragging = true;
-            x += clock < 2.0 ? 9.0f : -9.0f;
+            x += clock < 3.0 ? 9.0f : (clock < 4.0 ? 0.0f : -9.0f);
             input.QueuePointerMove({x, 450});
         } else if (dragging) {
             input.QueuePointerUp({x, 450});
@@ -281,7 +283,7 @@ TEST_F(ReplayTest, AGameRecordedAtAVaryingFrameRateReplaysHeadless) {
         ticksRun += ticks;
     }
     EXPECT_GT(framesWithoutTicks, 10) << "some display frames ran no tick";
-    EXPECT_NEAR(ticksRun, 9.0 * kTicksPerSecond, 6.0) << "ticks follow real time";
+    EXPECT_NEAR(ticksRun, kSeconds * kTicksPerSecond, 6.0) << "ticks follow real time";
     EXPECT_TRUE(LevelManager::instance(*world)->gameSuccess) << "the drags kept the squad alive";
     std::ostringstream ignored;
     ASSERT_EQ(session->Finish(*world, ignored, err), 0) << err.str();

@@ -1,7 +1,8 @@
 # The game's own scene in a window under Xvfb, played as a person would with a real mouse
 # and keyboard (xdotool): C for coins, two taps on "+1 Soldier", a tap on the track to
-# start, a drag to the right (the rows stack), a drag to the left (the stacks come down),
-# then the run to the end point. Screenshots come from the game's own P key (O lets it run
+# start, a drag to the right (the rows stack for Map1's wall gap), a drag to the left (the
+# stacks come down and the rows spread for its middle block), then the run to the end
+# point. Screenshots come from the game's own P key (O lets it run
 # on): the start screen, the squad after each drag and the win screen. Each is checked
 # against the screen's layout: the HUD, the shop, the squad and the money counter are not
 # blank, and the squad stands taller after the drag to the right than after the one to the
@@ -35,15 +36,19 @@ for _ in 1 2; do
   pause 0.3
 done
 shoot start
-# The first tap on the track starts the run; the drags follow at once, so the squad is
-# photographed stacked before it meets anything on the track.
+# The first tap on the track starts the run through Map1. Its hostage joins, then a drag to
+# the right stacks the rows for the wall's narrow gap (met 3.1 s after the tap); once the
+# squad is through (3.4 s), a drag to the left spreads it past the middle block (4.9 s).
+# These waits are the game's own seconds, so they are not scaled for slower builds; each
+# picture freezes the game while it is taken.
 xdotool mousemove --window "$WINDOW" 270 420 click 1
-pause 0.1
+sleep 2.0
 drag 200 440 520
-pause 0.25
+sleep 0.25
 shoot stacked
+sleep 1.0
 drag 440 200 520
-pause 0.4
+sleep 0.4
 shoot spread
 # The end point, the carry to the win wall and the win screen.
 pause 10
