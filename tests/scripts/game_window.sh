@@ -87,6 +87,10 @@ not_blank start "the shop" 10 0.05 0.72 0.95 0.95
 not_blank start "the title" 10 0.1 0.22 0.9 0.33
 not_blank win "the win title" 10 0.1 0.28 0.9 0.36
 not_blank win "the reward" 10 0.3 0.44 0.7 0.52
+# The win screen itself, not the run still under way: the reward's dark panel where the
+# track would show.
+read -r r g b <<< "$(probe_value "$WORK/win.png" pixel --pixel 0.7 0.46)"
+((r < 90 && g < 90 && b < 90)) || fail "win.png: no reward panel ($r $g $b): the run was not won"
 
 # The squad: the soldiers' blue. Over the whole track it must be there in both pictures;
 # in the strip down the middle, where the right drag stacks the rows (and the left drag
