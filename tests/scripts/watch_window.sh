@@ -1,7 +1,8 @@
 # --watch in the window under Xvfb, on a copy of the game's scene: a map saved broken is
 # refused, the running game goes on and the loader's message is on the screen (a red band
 # at the top, in the game's own P-key screenshot); the map saved whole again loads, and
-# the message is gone.
+# the message is gone. Then the maps folder is thrown away and made again, as a checkout
+# does, and a broken map saved in the new folder is refused too.
 source "$(dirname "$0")/lib.sh"
 command -v xvfb-run > /dev/null || fail "xvfb-run is missing (tools/deps.sh installs it)"
 ASSETS="$WORK/assets"
@@ -30,6 +31,13 @@ shoot refused
 cp "$WORK/map1.good" "$ASSETS/maps/map1.json"
 pause 2
 shoot fixed
+cp -r "$ASSETS/maps" "$WORK/maps.good"
+rm -rf "$ASSETS/maps"
+cp -r "$WORK/maps.good" "$ASSETS/maps"
+pause 2
+head -c 300 "$WORK/map1.good" > "$ASSETS/maps/map1.json"
+pause 2
+shoot refused_again
 kill "$game"
 wait "$game" || true
 INNER
@@ -46,7 +54,7 @@ red_band() {
   read -r r g b <<< "$(probe_value "$1" pixel --pixel 0.02 0.004)"
   ((r > 100 && r > 2 * g && r > 2 * b)) && echo 1 || echo 0
 }
-for shot in before refused fixed; do
+for shot in before refused fixed refused_again; do
   [[ -s $WORK/$shot.png ]] || fail "no picture $shot.png"
 done
 (($(red_band "$WORK/before.png") == 0)) || fail "a notice before anything was saved"
@@ -54,6 +62,8 @@ done
 text=$(probe_value "$WORK/refused.png" region_colours --region 0.02 0.0 0.98 0.04)
 ((text >= 10)) || fail "the notice has no readable text ($text colours)"
 (($(red_band "$WORK/fixed.png") == 0)) || fail "the notice stayed after the good save"
+(($(red_band "$WORK/refused_again.png") == 1)) ||
+  fail "a broken map saved in the maps folder made again was not seen"
 # The game ran on under the notice: the settings button below it is there in every picture.
 for shot in before refused fixed; do
   n=$(probe_value "$WORK/$shot.png" region_colours --region 0.6 0.1 0.97 0.16)
