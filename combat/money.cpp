@@ -34,6 +34,13 @@ void Money::Start() {
     mainCam = Camera::main(world());
 }
 
+void Money::OnSpawnBefore() {
+    if (Rigidbody* body = GetComponent<Rigidbody>()) {
+        body->velocity(glm::vec3(0.0f));
+        body->angularVelocity(glm::vec3(0.0f));
+    }
+}
+
 Camera* Money::MainCamera() {
     if (!mainCam) mainCam = Camera::main(world());
     return mainCam.Get();

@@ -7,19 +7,23 @@
 // soldier touching it in the same step) is ignored. The main camera is looked up before
 // the first frame and again whenever none is known (it is off from a win to the restart);
 // with no main camera at all the coin starts at the coin panel's centre and still pays.
+//
+// Every use of a pooled pickup starts at rest: the push of its drop (and the drift it left
+// with) belongs to that use alone.
 #pragma once
 
 #include <glm/glm.hpp>
 
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "pool/i_pool_object_base.h"
 
 namespace ss {
 
 class Camera;
 class Collider;
 
-class Money final : public Component {
+class Money final : public Component, public IPoolObjectBase {
 public:
     static constexpr const char* SoliderTag = "Solider";
     // The coin's flight to the counter: curve type, speed factor and duration at speed 1.
@@ -41,6 +45,11 @@ public:
                                        glm::vec2 canvasSize = kReferenceCanvas);
 
     void VisitFields(FieldVisitor& v) override;
+
+    void OnInstant() override {}
+    void OnSpawnBefore() override;
+    void OnSpawnEnd() override {}
+    void OnDeSpawn() override {}
 
 protected:
     void Start() override;

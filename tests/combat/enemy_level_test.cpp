@@ -85,17 +85,14 @@ TEST_F(EnemyLevelTest, TheKillMoneyLevelSetsTheValueAndTheDeathDropsOnePickupPer
             EXPECT_EQ(coin->localScale(), glm::vec3(0.0f)) << "grows from nothing";
             EXPECT_EQ(coin->gameObject().GetComponent<Money>()->money, 10) << "not a share";
         }
-        // The push is a force over one physics step: (a, 0.2, 10 b) with a, b in {-1, 0}. A
-        // reused pickup keeps the velocity it left with, so the change is what counts.
-        std::vector<glm::vec3> before;
-        for (Transform* coin : coins)
-            before.push_back(coin->gameObject().GetComponent<Rigidbody>()->velocity());
+        // The push is a force over one physics step: (a, 0.2, 10 b) with a, b in {-1, 0}. The
+        // cases reuse the pickups of the cases before, which left pushed and drifting: each
+        // use starts at rest.
         const uint64_t steps = world.Service<Physics>().stepCount();
         while (world.Service<Physics>().stepCount() == steps) Step();
         StepSeconds(0.1);
         for (size_t i = 0; i < coins.size(); ++i) {
-            const glm::vec3 v =
-                coins[i]->gameObject().GetComponent<Rigidbody>()->velocity() - before[i];
+            const glm::vec3 v = coins[i]->gameObject().GetComponent<Rigidbody>()->velocity();
             if (c.pushed) {
                 EXPECT_NEAR(v.y, 0.2f * 0.02f, 1e-6f);
                 EXPECT_TRUE(std::abs(v.x) < 1e-6f || std::abs(v.x + 0.02f) < 1e-6f) << v.x;
