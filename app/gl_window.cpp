@@ -122,18 +122,30 @@ GlWindowResult GlWindow::Open(const GlWindowOptions& options, std::string& error
         windowed_ = FitToDisplays(*options.placement, Displays());
     const int x = windowed_.position ? windowed_.position->x : SDL_WINDOWPOS_CENTERED;
     const int y = windowed_.position ? windowed_.position->y : SDL_WINDOWPOS_CENTERED;
+    // The window and its context are where an X server refuses GL (creating the window
+    // already makes a first context, to learn the GL extensions). After a refusal the trap
+    // stays until the window is taken down, which may draw more errors.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) startupErrors_.emplace();
+    const auto refused = [this]() -> std::string {
+        return startupErrors_ ? startupErrors_->Check(window_) : std::string();
+    };
     window_ =
         SDL_CreateWindow(options.title.c_str(), x, y, windowed_.size.x, windowed_.size.y, flags);
     if (window_ == nullptr) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        const std::string x11 = refused();
+        error = "cannot open a window: " +
+                (x11.empty() ? std::string(SDL_GetError()) : "the X server refused it: " + x11);
         return GlWindowResult::Failed;
     }
     context_ = SDL_GL_CreateContext(window_);
-    if (context_ == nullptr) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    if (context_ != nullptr) SDL_GL_MakeCurrent(window_, context_);
+    const std::string x11 = refused();
+    if (context_ == nullptr || !x11.empty()) {
+        error = "no OpenGL 3.3 core context: " +
+                (x11.empty() ? std::string(SDL_GetError()) : "the X server refused it: " + x11);
         return GlWindowResult::Failed;
     }
-    SDL_GL_MakeCurrent(window_, context_);
+    startupErrors_.reset();
     // Adaptive vsync where offered, plain vsync otherwise; offscreen has nothing to wait on.
     if (!options.offscreen && options.vsync && SDL_GL_SetSwapInterval(-1) != 0)
         SDL_GL_SetSwapInterval(1);

@@ -14,6 +14,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/window_placement.h"
+#include "app/x11_error_trap.h"
 
 namespace ss {
 
@@ -58,6 +59,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool sdlStarted_ = false;
+    // From the window's creation until it has a working context (or is taken down).
+    std::optional<X11ErrorTrap> startupErrors_;
     bool fullscreen_ = false;
     WindowPlacement windowed_;  // kept while fullscreen
 };

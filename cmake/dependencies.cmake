@@ -21,6 +21,8 @@ if(SS_BUILD_APP)
   # GLVND's libOpenGL: the same entry points serve GLX windows and EGL offscreen contexts.
   find_package(OpenGL REQUIRED COMPONENTS OpenGL)
   pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+  # Xlib itself, for the window's X error handler; SDL2 loads it at run time anyway.
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 endif()
 if(SS_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format clang-tidy
   libglm-dev nlohmann-json3-dev libsqlite3-dev libbullet-dev
-  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev
+  libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-dejavu-core libstb-dev
   libgl-dev libgl1-mesa-dri libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xauth

@@ -1,8 +1,9 @@
 # The window under faults, under Xvfb: a storm of resizes (down to a single pixel and far
 # beyond the screen) leaves it drawing at its last size; hiding it in the middle of a press
 # (focus lost during a drag) lifts the press, so it is not stuck down when the window
-# returns; a missing font and a display without an OpenGL 3.3 context each end the
-# program with one clear line on standard error and a non-zero exit.
+# returns; a missing font, a display without an OpenGL 3.3 context and an X server that
+# refuses the context (indirect GLX) each end the program with one clear line on standard
+# error and a non-zero exit.
 source "$(dirname "$0")/lib.sh"
 command -v xvfb-run > /dev/null || fail "xvfb-run is missing (tools/deps.sh installs it)"
 
@@ -56,6 +57,11 @@ xdotool mouseup 1 2> /dev/null || true
 set +e
 MESA_GL_VERSION_OVERRIDE=2.1 "$BIN" --scene "$SCENE" --data-dir "$WORK/nogl-data" --quit-after 2 > "$WORK/nogl_out.txt" 2> "$WORK/nogl.txt"
 echo $? > "$WORK/nogl_code.txt"
+
+# Indirect GLX: the X server refuses the context with an X error, which Xlib's own handler
+# would answer by printing the request and exiting.
+LIBGL_ALWAYS_INDIRECT=1 "$BIN" --scene "$SCENE" --data-dir "$WORK/indirect-data" --quit-after 2 > "$WORK/indirect_out.txt" 2> "$WORK/indirect.txt"
+echo $? > "$WORK/indirect_code.txt"
 set -e
 INNER
 
@@ -84,6 +90,7 @@ expect_one_line() {
   echo "ok: $name: exit $(cat "$code"): $(cat "$err")"
 }
 expect_one_line "no OpenGL 3.3" "$WORK/nogl_code.txt" "$WORK/nogl.txt" "OpenGL 3.3"
+expect_one_line "indirect GLX" "$WORK/indirect_code.txt" "$WORK/indirect.txt" "X server refused"
 
 # The font, hidden by an empty folder mounted over its own in a private mount namespace.
 font_dir=/usr/share/fonts/truetype/dejavu
