@@ -2,9 +2,10 @@
 // start, steers, takes the reward or retries, as a player would). After every level the
 // game must be in a sane state: the stored progress agrees with the game's, the balance is
 // a number that never shrinks without a purchase, the next attempt starts with the whole
-// squad, and nothing was logged as an error. Over the run the live objects and the peak
-// resident memory of the last level must stay within 10 % of an early level's. Run under
-// ASan, the end of the program also shows that nothing leaked.
+// squad, and nothing was logged as an error. Over the run the live objects and the memory
+// the last level held must stay within 10 % of an early level's: the peak resident size,
+// or under ASan the live heap (see MemoryHeldKb). Run under ASan, the end of the program
+// also shows that nothing leaked.
 //
 // SS_SOAK_LEVELS sets the number of levels to win (default 20; a long run takes 100).
 #include <gtest/gtest.h>
@@ -56,10 +57,44 @@ void ResetPeakRss() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+constexpr const char* kMemoryHeld = kAddressSanitizer ? "live heap" : "peak RSS";
+
+}  // namespace
+}  // namespace ss::app
+
+// ASan's allocator: the bytes the program has allocated and not yet freed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+namespace ss::app {
+namespace {
+
+// The memory a level held, in kB: the resident set's high-water mark since the last reset.
+// Under ASan the resident set also holds the allocator's quarantine, freed memory kept back
+// (256 MB by default) to catch late uses, and it fills level after level while nothing
+// lives on (about 115 kB a level, most of it the physics engine's contact caches; with
+// ASAN_OPTIONS=quarantine_size_mb=0 the resident set stays flat). There the measure is the
+// live heap.
+long MemoryHeldKb() {
+    if (kAddressSanitizer && __sanitizer_get_current_allocated_bytes != nullptr)
+        return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+    return PeakRssKb();
+}
+
 struct WonLevel {
-    int number;      // one-based, as the level label shows it
-    int attempts;    // rows the report closed for it, the win included
-    long peakRssKb;  // from the end of the previous win to the end of this one
+    int number;     // one-based, as the level label shows it
+    int attempts;   // rows the report closed for it, the win included
+    long memoryKb;  // MemoryHeldKb from the end of the previous win to the end of this one
     size_t liveObjects;
 };
 
@@ -121,7 +156,7 @@ TEST(GameSoak, LevelAfterLevelEndsSaneWithFlatMemoryAndObjects) {
         money = UIManager::instance(*world)->Money;
         ticksThisLevel = 0;
         if (!row.won) continue;
-        won.push_back({row.level + 1, attempts, PeakRssKb(), world->slots().liveCount()});
+        won.push_back({row.level + 1, attempts, MemoryHeldKb(), world->slots().liveCount()});
         attempts = 0;
         ResetPeakRss();
     }
@@ -131,8 +166,8 @@ TEST(GameSoak, LevelAfterLevelEndsSaneWithFlatMemoryAndObjects) {
     std::ostringstream curve;
     for (const WonLevel& w : won) {
         if (w.number == 1 || w.number % 10 == 0 || &w == &won.back()) {
-            curve << "level " << w.number << ": " << w.attempts << " attempt(s), peak RSS "
-                  << w.peakRssKb << " kB, " << w.liveObjects << " objects\n";
+            curve << "level " << w.number << ": " << w.attempts << " attempt(s), " << kMemoryHeld
+                  << " " << w.memoryKb << " kB, " << w.liveObjects << " objects\n";
         }
     }
     std::printf("%s", curve.str().c_str());
@@ -141,7 +176,7 @@ TEST(GameSoak, LevelAfterLevelEndsSaneWithFlatMemoryAndObjects) {
     // middle one of a short run.
     const WonLevel& early = won[static_cast<size_t>(levelsToWin >= 20 ? 9 : levelsToWin / 2)];
     const WonLevel& last = won.back();
-    EXPECT_LE(last.peakRssKb, early.peakRssKb + early.peakRssKb / 10) << curve.str();
+    EXPECT_LE(last.memoryKb, early.memoryKb + early.memoryKb / 10) << curve.str();
     // Pools grow to what the hardest map asks for once (the maps cycle, so that takes a few
     // rounds), and no further.
     EXPECT_LE(last.liveObjects, early.liveObjects + early.liveObjects / 10) << curve.str();
