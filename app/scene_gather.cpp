@@ -160,6 +160,14 @@ void GatherWorldTexts(World& world, DrawList& list, float lineHeightPerPixel) {
         draw.color = text->color();
         list.worldTexts.push_back(draw);
     }
+    // Blended without writing depth: a label drawn later shows over one drawn before, so
+    // the nearer must come later, whatever order the labels were shown in.
+    if (!list.hasCamera) return;
+    const glm::mat4& view = list.camera.view;
+    std::sort(list.worldTexts.begin(), list.worldTexts.end(),
+              [&view](const DrawWorldText& a, const DrawWorldText& b) {
+                  return (view * a.model[3]).z > (view * b.model[3]).z;
+              });
 }
 
 void Alignment(TextAnchor anchor, DrawUiItem& item) {

@@ -133,8 +133,11 @@ void Graphics::Enlist(TrailRenderer* t) {
 void Graphics::Delist(TrailRenderer* t) {
     RemoveByPlace(trails_, t);
 }
+void Graphics::Enlist(WorldText* t) {
+    AddKeepingPlace(texts_, t);
+}
 void Graphics::Delist(WorldText* t) {
-    std::erase(texts_, t);
+    RemoveByPlace(texts_, t);
 }
 
 void WorldText::OnEnable() {

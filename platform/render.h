@@ -169,7 +169,7 @@ public:
     std::span<Camera* const> cameras() const { return cameras_; }  // ascending depth
     std::span<Renderer* const> renderers() const { return renderers_; }
     std::span<TrailRenderer* const> trails() const { return trails_; }
-    std::span<WorldText* const> texts() const { return texts_; }
+    std::span<WorldText* const> texts() const { return texts_; }  // in no set order
 
 private:
     friend class Camera;
@@ -179,19 +179,19 @@ private:
     void Enlist(Camera* camera);
     void Delist(Camera* camera);
     void SortCameras();
-    // O(1) both ways: the renderer or trail keeps its place in its list (the lists' order
-    // is free).
+    // O(1) both ways: the renderer, trail or label keeps its place in its list (the lists'
+    // order is free).
     void Enlist(Renderer* r);
     void Delist(Renderer* r);
     void Enlist(TrailRenderer* t);
     void Delist(TrailRenderer* t);
+    void Enlist(WorldText* t);
+    void Delist(WorldText* t);
     // An unordered list whose members keep their own place in it (graphicsIndex_).
     template <class T>
     static void AddKeepingPlace(std::vector<T*>& list, T* item);
     template <class T>
     static void RemoveByPlace(std::vector<T*>& list, T* item);
-    void Enlist(WorldText* t) { texts_.push_back(t); }
-    void Delist(WorldText* t);
     void EndOfFrame();
 
     World& world_;

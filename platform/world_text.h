@@ -2,7 +2,8 @@
 //
 // The front end draws every enabled label on an active object (Graphics::texts()) at its
 // node's world position, centred on it, turned with the node, size() metres per line,
-// in color(). Hiding a label is deactivating its object or disabling the component.
+// in color(), the farthest from the camera first. Hiding a label is deactivating its
+// object or disabling the component.
 #pragma once
 
 #include <string>
@@ -34,6 +35,8 @@ protected:
     void OnDisable() override;
 
 private:
+    friend class Graphics;
+    size_t graphicsIndex_ = 0;  // place in Graphics::texts() while enabled
     std::string text_;
     float size_ = 0.5f;
     glm::vec4 color_{1.0f};
