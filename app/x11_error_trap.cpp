@@ -22,6 +22,7 @@ using Handler = int (*)(Display*, XErrorEvent*);
 // Xlib calls its error handler with no context of ours: the one living trap's record.
 struct TrappedError {
     bool trapping = false;
+    Handler previous = nullptr;
     bool caught = false;
     char text[256] = {};
 };
@@ -52,11 +53,11 @@ X11ErrorTrap::X11ErrorTrap() {
     assert(!trapped.trapping && "one X11ErrorTrap at a time");
     trapped = TrappedError{};
     trapped.trapping = true;
-    previous_ = reinterpret_cast<void*>(XSetErrorHandler(RecordError));
+    trapped.previous = XSetErrorHandler(RecordError);
 }
 
 X11ErrorTrap::~X11ErrorTrap() {
-    XSetErrorHandler(reinterpret_cast<Handler>(previous_));
+    XSetErrorHandler(trapped.previous);
     trapped.trapping = false;
 }
 

@@ -26,9 +26,6 @@ public:
     // (errors arrive late), then returns the first error as one line of text; empty when
     // there was none or the window is not on X11.
     std::string Check(SDL_Window* window) const;
-
-private:
-    void* previous_ = nullptr;
 };
 
 }  // namespace ss
