@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -140,14 +141,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* found = dynamic_cast<T*>(c.get())) return found;
+            if (auto* found = As<T>(*c)) return found;
         }
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_) {
-            if (auto* found = dynamic_cast<T*>(c.get())) out.push_back(found);
+            if (auto* found = As<T>(*c)) out.push_back(found);
         }
     }
     // Depth first from this object; inactive objects only when asked.
@@ -166,6 +167,18 @@ private:
     friend class Transform;
     friend class Component;
     using Factory = std::unique_ptr<Component> (*)();
+
+    // The component as a T, or null. A final T is only ever the component's own type, so
+    // comparing that type answers as the cast would, without the cast's walk through the
+    // class hierarchy (components are looked up every frame: pools, hits, layout).
+    template <class T>
+    static T* As(Component& c) {
+        if constexpr (std::is_final_v<T>) {
+            return typeid(c) == typeid(T) ? static_cast<T*>(&c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(&c);
+        }
+    }
 
     GameObject() : transform_(this) {}
     void Attach(std::unique_ptr<Component> component, const std::type_info& type, Factory factory);
