@@ -39,6 +39,36 @@ public:
     }
 };
 
+// Bullet's world without its search for continuous-collision contacts while no body asks for
+// continuous collision (the engine sets no body's motion threshold): the search predicts
+// every moving body's next pose each step only to find none past a threshold of zero. What
+// else it does, clearing the last step's predicted contacts and resetting every body's hit
+// fraction, it still does.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    bool alwaysSearch = false;
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        if (alwaysSearch) {
+            btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+            return;
+        }
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0.0f) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        }
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+        }
+    }
+};
+
 glm::vec3 AbsScale(const Transform& node) {
     return glm::abs(node.lossyScale());
 }
@@ -91,8 +121,8 @@ BulletPhysics::BulletPhysics(World& world, const PhysicsSettings& settings)
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                          solver_.get(), config_.get());
+    dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                config_.get());
     filter_ = std::make_unique<PairFilter>();
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     // Static colliders move only when their node does; the sync updates their bounds.
@@ -117,6 +147,10 @@ BulletPhysics::~BulletPhysics() {
         if (b->rb != nullptr && b->inWorld) dynamics_->removeRigidBody(b->rb.get());
         if (b->rigidbody != nullptr) BodyState::Of(*b->rigidbody) = nullptr;
     }
+}
+
+void BulletPhysics::alwaysSearchContinuousContacts(bool value) {
+    static_cast<DynamicsWorld&>(*dynamics_).alwaysSearch = value;
 }
 
 void BulletPhysics::settings(const PhysicsSettings& value) {

@@ -157,6 +157,10 @@ public:
     // that holds the index to the broadphase's answers).
     void useRayIndex(bool value) { useRayIndex_ = value; }
     LayerMask rayIndexLayers() const { return rayIndex_.layers(); }
+    // On: Bullet searches for continuous-collision contacts every step even while no body
+    // asks for continuous collision, as it does on its own (the test that holds the step
+    // to Bullet's own).
+    void alwaysSearchContinuousContacts(bool value);
 
 private:
     friend struct detail::ColliderState;
