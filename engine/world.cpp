@@ -104,6 +104,17 @@ void ReleaseWorldSlot(WorldTag tag) {
     worldSlotTaken[tag.index] = false;
 }
 
+// One program holds one type_info per type, so its address finds an entry; the names are
+// compared only when the address finds none (a type_info from another module).
+template <class Entries>
+auto FindKind(Entries& entries, const std::type_info& kind) {
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const auto& entry) { return entry.first == &kind; });
+    if (it != entries.end()) return it;
+    return std::find_if(entries.begin(), entries.end(),
+                        [&](const auto& entry) { return *entry.first == kind; });
+}
+
 }  // namespace
 
 // ---- world -----------------------------------------------------------------------------
@@ -128,23 +139,26 @@ World::~World() {
         while (!list->empty()) DestroyNow(list->back()->gameObject());
     }
     routines_.reset();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+    while (!services_.empty()) services_.pop_back();
     // Last: every handle into this world reads as destroyed from here on.
     ReleaseWorldSlot(slots_.world_);
 }
 
-void World::AddServiceEntry(std::type_index type, ServicePtr service) {
-    if (auto old = services_.find(type); old != services_.end()) {
+void World::AddServiceEntry(const std::type_info& type, ServicePtr service) {
+    if (auto old = FindKind(services_, type); old != services_.end()) {
         for (auto& hooks : stageHooks_) {
             for (StageHook& hook : hooks) {
                 if (hook.owner == old->second.get()) hook.removed = true;
             }
         }
         services_.erase(old);
-        std::erase(serviceOrder_, type);
     }
-    services_.emplace(type, std::move(service));
-    serviceOrder_.push_back(type);
+    services_.emplace_back(&type, std::move(service));
+}
+
+void* World::FindService(const std::type_info& type) const {
+    auto it = FindKind(services_, type);
+    return it == services_.end() ? nullptr : it->second.get();
 }
 
 const char* World::MissingServiceMessage(const std::type_info& type) {
@@ -167,15 +181,13 @@ void World::AddStageHook(FrameStage stage, std::function<void()> hook, const voi
 }
 
 Component* World::FindInstance(const std::type_info& kind) const {
-    for (const auto& [registered, component] : instances_) {
-        if (*registered == kind) return component.Get();
-    }
-    return nullptr;
+    auto it = FindKind(instances_, kind);
+    return it == instances_.end() ? nullptr : it->second.Get();
 }
 
 bool World::AddInstance(const std::type_info& kind, Component& component) {
-    for (auto& [registered, current] : instances_) {
-        if (*registered != kind) continue;
+    if (auto it = FindKind(instances_, kind); it != instances_.end()) {
+        Ref<Component>& current = it->second;
         if (current.Get() == nullptr) current.Reset(&component);  // the last one has gone
         return current.Get() == &component;
     }

@@ -159,15 +159,14 @@ public:
     // Only for a service the caller can do without (the device beside the screen size).
     template <class T>
     T* TryService() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        return static_cast<T*>(FindService(typeid(T)));
     }
     // Registers under T (usually the platform interface). Services are destroyed after
     // every object, in reverse order of registration.
     template <class T>
     T& AddService(std::unique_ptr<T> service) {
         T& ref = *service;
-        AddServiceEntry(std::type_index(typeid(T)), ServicePtr(service.release(), &DeleteAs<T>));
+        AddServiceEntry(typeid(T), ServicePtr(service.release(), &DeleteAs<T>));
         return ref;
     }
 
@@ -204,7 +203,8 @@ private:
     static void DeleteAs(void* p) {
         delete static_cast<T*>(p);
     }
-    void AddServiceEntry(std::type_index type, ServicePtr service);
+    void AddServiceEntry(const std::type_info& type, ServicePtr service);
+    void* FindService(const std::type_info& type) const;
     static const char* MissingServiceMessage(const std::type_info& type);
 
     GameObject* NewObject(std::string name, Transform* parent, bool active, bool isTemplate,
@@ -259,8 +259,10 @@ private:
 
     // A handful of managers, looked up every frame: a short list beats hashing type names.
     std::vector<std::pair<const std::type_info*, Ref<Component>>> instances_;
-    std::unordered_map<std::type_index, ServicePtr> services_;
-    std::vector<std::type_index> serviceOrder_;
+    // In registration order, which is the reverse of the order of destruction. Services
+    // are looked up many times a frame (a tween, a sound, a ray): a short list compared by
+    // address beats hashing type names.
+    std::vector<std::pair<const std::type_info*, ServicePtr>> services_;
     struct StageHook {
         std::function<void()> run;
         const void* owner;
