@@ -116,7 +116,20 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::position(glm::vec3 p) {
-    localPosition(parent_ != nullptr ? parent_->InverseTransformPoint(p) : p);
+    if (parent_ == nullptr) {
+        localPosition(p);
+        return;
+    }
+    // Under a parent that only moves (a pool, which places every clone it hands out and
+    // takes back) the inverse of its matrix takes off its place and nothing else, to the
+    // bit: so does a subtraction, without the inverse.
+    if (parent_->dirty_) parent_->Recompute();
+    if (parent_->worldUniformScale_ == 1.0f &&
+        parent_->worldRotation_ == glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
+        localPosition(p - glm::vec3(parent_->world_[3]));
+    } else {
+        localPosition(parent_->InverseTransformPoint(p));
+    }
 }
 
 glm::quat Transform::rotation() const {

@@ -1,5 +1,6 @@
 // Node placement: Euler convention, re-parenting, self-space moves, look-at.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <random>
 #include <utility>
@@ -198,6 +199,41 @@ TEST_F(TransformTest, TranslateMovesByTheWorldAmountUnderAnyParents) {
         node.Translate({1, -1, 0.5f}, Space::World);
         ExpectNear(node.position(), start + turn * glm::vec3(0, 0, 2) + glm::vec3(1, -1, 0.5f));
         ExpectSameRotation(node.rotation(), turn);
+    }
+}
+
+// Setting a world position under a parent that only moves skips the matrix inverse; the
+// local position must still be the inverse's to the bit, or replays of old runs would drift.
+TEST_F(TransformTest, PositionUnderAnyParentsLandsThereAndUnderMovedOnesMatchesTheInverse) {
+    const TranslateCase cases[] = {
+        {"moved", {{{1, 1, 1}, {0, 0, 0}}}},
+        {"two moved levels", {{{1, 1, 1}, {0, 0, 0}}, {{1, 1, 1}, {0, 0, 0}}}},
+        {"turned and uniformly scaled", {{{2, 2, 2}, {0, 90, 0}}}},
+        {"non-uniform above a turn", {{{2, 1, 0.5f}, {0, 0, 0}}, {{1, 1, 1}, {0, 90, 0}}}},
+    };
+    const glm::vec3 targets[] = {
+        {0.1f, -0.3f, 1e-3f}, {12345.678f, -7.77f, 0.0f}, {-0.0f, 3, -1e6f}};
+    for (const TranslateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform* parent = nullptr;
+        for (const auto& [scale, euler] : c.parents) {
+            GameObject* level = world.CreateObject("level", parent);
+            level->transform().localPosition({0.7f, -2.3f, 3.1f});
+            level->transform().localScale(scale);
+            level->transform().localEulerAngles(euler);
+            parent = &level->transform();
+        }
+        const bool onlyMoved = std::all_of(c.parents.begin(), c.parents.end(), [](const auto& p) {
+            return p.first == glm::vec3(1.0f) && p.second == glm::vec3(0.0f);
+        });
+        Transform& node = world.CreateObject("node", parent)->transform();
+        for (const glm::vec3 target : targets) {
+            node.position(target);
+            ExpectNear(node.position(), target, 1e-3f * (1.0f + glm::length(target)));
+            if (onlyMoved) {
+                EXPECT_EQ(node.localPosition(), parent->InverseTransformPoint(target));
+            }
+        }
     }
 }
 
