@@ -1,6 +1,8 @@
 // Handing out, taking back and destroying the clones of one template.
 #include "pool/object_pool.h"
 
+#include <algorithm>
+
 #include "platform/ui.h"
 #include "pool/i_pool_object_base.h"
 #include "pool/pool_label.h"
@@ -11,10 +13,6 @@ namespace {
 
 constexpr const char* kNoTemplate = "对象池的预制体对象为空";
 constexpr const char* kPoolFull = "已经超过该池的最大对象数";
-
-IPoolObjectBase* HooksOf(const GameObject& clone) {
-    return clone.GetComponent<IPoolObjectBase>();
-}
 
 }  // namespace
 
@@ -72,6 +70,19 @@ bool ObjectPool::InstantiateNewObject() {
     ResetObject(clone->transform());
     poolQueue.push_back(Ref<GameObject>(clone));
     return true;
+}
+
+IPoolObjectBase* ObjectPool::HooksOf(const GameObject& clone) {
+    for (const auto& component : clone.components()) {
+        const std::type_info* type = &typeid(*component);
+        if (std::find(typesWithoutHooks_.begin(), typesWithoutHooks_.end(), type) !=
+            typesWithoutHooks_.end()) {
+            continue;
+        }
+        if (auto* hooks = dynamic_cast<IPoolObjectBase*>(component.get())) return hooks;
+        typesWithoutHooks_.push_back(type);
+    }
+    return nullptr;
 }
 
 void ObjectPool::ResetObject(Transform& tatget) {

@@ -8,6 +8,7 @@
 // call that names them (or when their slot comes back as a clone handed out).
 #pragma once
 
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -19,6 +20,8 @@
 #include "pool/pool_label.h"
 
 namespace ss {
+
+class IPoolObjectBase;
 
 class ObjectPool final : public Component {
 public:
@@ -60,11 +63,17 @@ protected:
 
 private:
     void ReturnOrDestroy(Ref<GameObject> target, bool destroy);
+    // The clone's first IPoolObjectBase, as GetComponent finds it.
+    IPoolObjectBase* HooksOf(const GameObject& clone);
 
     int initialQuantity = 0;
     int maxQuantity;
     CloneQueue poolQueue;
     HandedOutList spawnPoolList;
+    // Component types seen on clones that are no IPoolObjectBase. Whether a type is one
+    // never changes, so only the others are cast: the cast's failing walk through the class
+    // hierarchy cost every spawn and return a few of them.
+    std::vector<const std::type_info*> typesWithoutHooks_;
 };
 
 }  // namespace ss

@@ -343,5 +343,23 @@ TEST_F(ObjectPoolTest, ACloneWithoutHooksSimplyGetsNoCalls) {
     EXPECT_EQ(plain->idleCount(), 1u);
 }
 
+// The pool remembers which component types carry no hooks; hooks that a clone gains later,
+// beside such types, are still found, and a second pool of another template learns anew.
+TEST_F(ObjectPoolTest, HooksAClonePicksUpBesideComponentsWithoutHooksAreCalled) {
+    ObjectPool* plain = world.CreateObject("FromScript")->AddComponent<ObjectPool>();
+    plain->Init(Label{"Plain", "FromScript", 1}, MakeTemplate("Plain", false));
+    GameObject* clone = &plain->SpawnObject({}, kIdentity, nullptr)->gameObject();
+    plain->DeSpawnObject(clone);
+    EXPECT_TRUE(calls.empty());
+
+    clone->AddComponent<test::HookJournal>();
+    EXPECT_EQ(&plain->SpawnObject({}, kIdentity, nullptr)->gameObject(), clone);
+    plain->DeSpawnObject(clone);
+    EXPECT_EQ(HooksOf(clone), (Hooks{"OnSpawnBefore", "OnSpawnEnd", "OnDeSpawn"}));
+
+    GameObject* hooked = SpawnAt({});
+    EXPECT_EQ(HooksOf(hooked), (Hooks{"OnInstant", "OnSpawnBefore", "OnSpawnEnd"}));
+}
+
 }  // namespace
 }  // namespace ss
