@@ -169,6 +169,19 @@ struct TranslateCase {
     std::vector<std::pair<glm::vec3, glm::vec3>> parents;
 };
 
+// The case's parents, each placed at `at` in its own parent; the innermost, or null.
+Transform* MakeParents(World& world, const TranslateCase& c, glm::vec3 at) {
+    Transform* parent = nullptr;
+    for (const auto& [scale, euler] : c.parents) {
+        GameObject* level = world.CreateObject("level", parent);
+        level->transform().localPosition(at);
+        level->transform().localScale(scale);
+        level->transform().localEulerAngles(euler);
+        parent = &level->transform();
+    }
+    return parent;
+}
+
 // A move lands where the world says, whatever the parents: by the node's own turn (unscaled)
 // in self space, unchanged in world space; and the move leaves the node's turn alone.
 TEST_F(TransformTest, TranslateMovesByTheWorldAmountUnderAnyParents) {
@@ -181,14 +194,7 @@ TEST_F(TransformTest, TranslateMovesByTheWorldAmountUnderAnyParents) {
     };
     for (const TranslateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Transform* parent = nullptr;
-        for (const auto& [scale, euler] : c.parents) {
-            GameObject* level = world.CreateObject("level", parent);
-            level->transform().localPosition({1, -2, 3});
-            level->transform().localScale(scale);
-            level->transform().localEulerAngles(euler);
-            parent = &level->transform();
-        }
+        Transform* parent = MakeParents(world, c, {1, -2, 3});
         Transform& node = world.CreateObject("node", parent)->transform();
         node.localEulerAngles({30, 0, 0});
         node.localPosition({0.5f, 0.25f, -1});
@@ -215,14 +221,7 @@ TEST_F(TransformTest, PositionUnderAnyParentsLandsThereAndUnderMovedOnesMatchesT
         {0.1f, -0.3f, 1e-3f}, {12345.678f, -7.77f, 0.0f}, {-0.0f, 3, -1e6f}};
     for (const TranslateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Transform* parent = nullptr;
-        for (const auto& [scale, euler] : c.parents) {
-            GameObject* level = world.CreateObject("level", parent);
-            level->transform().localPosition({0.7f, -2.3f, 3.1f});
-            level->transform().localScale(scale);
-            level->transform().localEulerAngles(euler);
-            parent = &level->transform();
-        }
+        Transform* parent = MakeParents(world, c, {0.7f, -2.3f, 3.1f});
         const bool onlyMoved = std::all_of(c.parents.begin(), c.parents.end(), [](const auto& p) {
             return p.first == glm::vec3(1.0f) && p.second == glm::vec3(0.0f);
         });
