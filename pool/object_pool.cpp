@@ -73,13 +73,14 @@ bool ObjectPool::InstantiateNewObject() {
 }
 
 IPoolObjectBase* ObjectPool::HooksOf(const GameObject& clone) {
-    for (const auto& component : clone.components()) {
-        const std::type_info* type = &typeid(*component);
+    for (const auto& owned : clone.components()) {
+        Component& component = *owned;
+        const std::type_info* type = &typeid(component);
         if (std::find(typesWithoutHooks_.begin(), typesWithoutHooks_.end(), type) !=
             typesWithoutHooks_.end()) {
             continue;
         }
-        if (auto* hooks = dynamic_cast<IPoolObjectBase*>(component.get())) return hooks;
+        if (auto* hooks = dynamic_cast<IPoolObjectBase*>(&component)) return hooks;
         typesWithoutHooks_.push_back(type);
     }
     return nullptr;
