@@ -1,12 +1,19 @@
 // Whole-file text reads and writes.
 #include "app/text_file.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace ss::app {
 
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error) {
+    // A folder opens as a stream that reads nothing: it would pass for an empty file.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a folder, not a text file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";

@@ -184,6 +184,12 @@ TEST_F(HeadlessRunTest, BadInputExitsWithTheMessageAndWritesNoDump) {
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
         EXPECT_FALSE(fs::exists(options.dumpPath));
     }
+    // A folder given as the script is refused, not read as a script with no events.
+    options.scenePath = test::FixturePath("rich/scene.json");
+    options.inputPath = dir.string();
+    EXPECT_EQ(Run(), 1);
+    EXPECT_NE(err.str().find(": is a folder, not a text file"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(options.dumpPath));
 }
 
 TEST_F(HeadlessRunTest, TheShippedDemoSceneRunsItsPhysics) {
