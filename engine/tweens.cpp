@@ -4,6 +4,12 @@
 // callback may start new tweens while the pool is being advanced. Finished and killed
 // tweens are only marked; their slots go back to the free list when the pass is over, so
 // the start-order list never shifts under the loop that walks it.
+//
+// A local move that a newer one on the same node overwrites at every step, and that ends
+// no later than the newer one, can never show again: it is ended when the newer one starts,
+// unless something between the two in start order could see the node mid-pass (a callable
+// of the game's, or a world move, which reads its parents). A squad restarts its soldiers'
+// formation moves several times a second, and without this every one ran to its end.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -11,6 +17,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/assert.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
@@ -35,6 +42,83 @@ float EaseValue(Ease ease, float t) {
 }
 
 namespace {
+
+constexpr uint32_t kNoSlot = ~0u;
+
+// The newest running local move of each node, found without a search: open addressing
+// with linear probing, kept at most half full, entries erased by shifting back.
+class LatestMoves {
+public:
+    void Reserve(size_t count) {
+        size_t capacity = 16;
+        while (capacity < 2 * count) capacity *= 2;
+        if (capacity > entries_.size()) Rehash(capacity);
+    }
+
+    uint32_t Find(const Transform* node) const {
+        for (size_t i = Home(node);; i = Next(i)) {
+            if (entries_[i].node == node) return entries_[i].slot;
+            if (entries_[i].node == nullptr) return kNoSlot;
+        }
+    }
+
+    void Set(const Transform* node, uint32_t slot) {
+        if (2 * (count_ + 1) > entries_.size()) Rehash(2 * entries_.size());
+        size_t i = Home(node);
+        while (entries_[i].node != nullptr && entries_[i].node != node) i = Next(i);
+        if (entries_[i].node == nullptr) ++count_;
+        entries_[i] = {node, slot};
+    }
+
+    // Only while the node's entry still names this slot: a newer move may have taken it.
+    void EraseIfSlot(const Transform* node, uint32_t slot) {
+        size_t hole = Home(node);
+        while (entries_[hole].node != node) {
+            if (entries_[hole].node == nullptr) return;
+            hole = Next(hole);
+        }
+        if (entries_[hole].slot != slot) return;
+        --count_;
+        // Pull back every later entry of the run that the hole would cut off from its home.
+        for (size_t i = Next(hole); entries_[i].node != nullptr; i = Next(i)) {
+            const size_t home = Home(entries_[i].node);
+            const bool reachable =
+                hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+            if (reachable) continue;
+            entries_[hole] = entries_[i];
+            hole = i;
+        }
+        entries_[hole] = {};
+    }
+
+private:
+    struct Entry {
+        const Transform* node = nullptr;
+        uint32_t slot = kNoSlot;
+    };
+
+    size_t Home(const Transform* node) const {
+        // Fibonacci hashing: the top bits of the product spread aligned addresses.
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(node) * 0x9E3779B97F4A7C15ull) >>
+                                   shift_);
+    }
+    size_t Next(size_t i) const { return (i + 1) & (entries_.size() - 1); }
+
+    void Rehash(size_t capacity) {
+        std::vector<Entry> old(capacity);
+        old.swap(entries_);
+        shift_ = 64;
+        for (size_t c = capacity; c > 1; c /= 2) --shift_;
+        count_ = 0;
+        for (const Entry& e : old) {
+            if (e.node != nullptr) Set(e.node, e.slot);
+        }
+    }
+
+    std::vector<Entry> entries_;
+    size_t count_ = 0;
+    int shift_ = 64;
+};
 
 enum class Kind : unsigned char { Move, LocalMove, LocalAxis, Scale, Rotate, Punch, Color, Value };
 
@@ -77,12 +161,16 @@ struct Tweens::Impl {
         Kind kind = Kind::Value;
         Ease ease = Ease::OutQuad;
         bool live = false;
+        // It runs code that could read another node mid-pass, or reads its parents itself.
+        bool observes = false;
         unsigned char axis = 0;
         int halfSwings = 0;
         float elasticity = 0.0f;
         float duration = 0.0f;
         double startTime = 0.0;  // on the game clock, so tweens and routines agree
         uint64_t startFrame = 0;
+        uint64_t seq = 0;  // start order
+        uint32_t slot = kNoSlot;
         const SlotTable* slots = nullptr;  // null: no owner whose death ends the tween
         ObjectId id{};
         const void* key = nullptr;
@@ -109,6 +197,7 @@ struct Tweens::Impl {
         }
         order.reserve(chunks.size() * kChunk);
         freeSlots.reserve(chunks.size() * kChunk);
+        latestMoves.Reserve(chunks.size() * kChunk);
     }
 
     uint32_t Acquire() {
@@ -181,12 +270,31 @@ struct Tweens::Impl {
         t.duration = duration;
         t.startTime = world.time().time();
         t.startFrame = world.frameCount();
+        t.seq = nextSeq++;
+        t.slot = index;
         t.onComplete = std::move(settings.onComplete);
+        t.observes = t.observes || t.onComplete || t.kind == Kind::Move;
         order.push_back(index);
         ++liveCount;
+        if (t.kind == Kind::LocalMove) EndMoveItSupersedes(t);
+        if (t.observes) newestObserverSeq = t.seq;
+    }
+
+    // The newer move overwrites every step of the older one and, no shorter and started no
+    // sooner, ends no sooner. Inside a pass the older may still have a step to show this
+    // frame, after the callback that started the newer one, so it is left to run.
+    void EndMoveItSupersedes(const Tween& newer) {
+        const uint32_t older = latestMoves.Find(newer.node);
+        latestMoves.Set(newer.node, newer.slot);
+        if (older == kNoSlot || advancing) return;
+        Tween& o = At(older);
+        SS_ASSERT(o.live && o.kind == Kind::LocalMove && o.node == newer.node,
+                  "the latest move of a node is a running move of that node");
+        if (!o.observes && o.duration <= newer.duration && newestObserverSeq < o.seq) Release(o);
     }
 
     void Release(Tween& t) {
+        if (t.kind == Kind::LocalMove) latestMoves.EraseIfSlot(t.node, t.slot);
         t.live = false;
         t.floatSetter.Reset();
         t.colorSetter.Reset();
@@ -202,6 +310,8 @@ struct Tweens::Impl {
         advancing = true;
         const double now = world.time().time();
         const uint64_t frame = world.frameCount();
+        const uint64_t firstStartedInPass = nextSeq;
+        uint64_t newestLiveObserver = 0;
         const size_t count = order.size();  // tweens started by callbacks wait for next frame
         for (size_t i = 0; i < count; ++i) {
             Tween& t = At(order[i]);
@@ -215,12 +325,18 @@ struct Tweens::Impl {
             const bool end = elapsed + Time::kClockSlack >= static_cast<double>(t.duration);
             Apply(t, end ? 1.0f : Progress(t, static_cast<float>(elapsed) / t.duration), end);
             // A setter may have killed its own tween.
-            if (!end || !t.live) continue;
+            if (!t.live) continue;
+            if (!end) {
+                if (t.observes) newestLiveObserver = t.seq;
+                continue;
+            }
             // The callback may start tweens that reuse this slot: take it out first.
             TweenCallback done = std::move(t.onComplete);
             Release(t);
             if (done) done();
         }
+        // An observer started by a callback in this pass is newer than every one that ran.
+        if (newestObserverSeq < firstStartedInPass) newestObserverSeq = newestLiveObserver;
         advancing = false;
         Compact();
     }
@@ -247,6 +363,23 @@ struct Tweens::Impl {
         // Outside a pass the slots can go back at once; inside one, Advance compacts.
         if (!advancing) Compact();
         return killed;
+    }
+
+    // `observes`: the setter or the target's liveness test is the game's code. The engine's
+    // own material and image setters only write a colour.
+    void StartColor(TweenTarget&& target, glm::vec4 from, glm::vec4 to, float duration,
+                    ColorSetter&& setter, TweenSettings&& settings, bool observes) {
+        if (!setter) return;
+        Tween t;
+        t.kind = Kind::Color;
+        t.key = target.key;
+        SetOwner(t, target.owner);
+        t.alive = std::move(target.alive);
+        t.from = from;
+        t.to = to;
+        t.colorSetter = std::move(setter);
+        t.observes = observes;
+        Start(std::move(t), duration, std::move(settings));
     }
 
     static Tween NodeTween(Kind kind, Transform& node) {
@@ -284,6 +417,10 @@ struct Tweens::Impl {
     std::vector<std::unique_ptr<Tween[]>> chunks;
     std::vector<uint32_t> freeSlots;
     std::vector<uint32_t> order;  // running tweens, in start order
+    LatestMoves latestMoves;
+    uint64_t nextSeq = 1;
+    // The newest observer that may still run; none started after a move: nothing can see it.
+    uint64_t newestObserverSeq = 0;
     int liveCount = 0;
     bool anyDead = false;
     bool advancing = false;
@@ -338,25 +475,17 @@ void Tweens::PunchScale(Transform& node, glm::vec3 punch, float duration, int vi
 
 void Tweens::Color(TweenTarget target, glm::vec4 from, glm::vec4 to, float duration,
                    ColorSetter setter, TweenSettings settings) {
-    if (!setter) return;
-    Impl::Tween t;
-    t.kind = Kind::Color;
-    t.key = target.key;
-    Impl::SetOwner(t, target.owner);
-    t.alive = std::move(target.alive);
-    t.from = from;
-    t.to = to;
-    t.colorSetter = std::move(setter);
-    impl_->Start(std::move(t), duration, std::move(settings));
+    impl_->StartColor(std::move(target), from, to, duration, std::move(setter), std::move(settings),
+                      true);
 }
 
 void Tweens::Color(Material material, glm::vec4 to, float duration, TweenSettings settings) {
     TweenTarget target;
     target.key = material.identity();
     target.alive = [material] { return material.IsAlive(); };
-    Color(
+    impl_->StartColor(
         std::move(target), material.color(), to, duration,
-        [material](const glm::vec4& c) mutable { material.color(c); }, std::move(settings));
+        [material](const glm::vec4& c) mutable { material.color(c); }, std::move(settings), false);
 }
 
 void Tweens::Fade(Material material, float alpha, float duration, TweenSettings settings) {
@@ -364,9 +493,10 @@ void Tweens::Fade(Material material, float alpha, float duration, TweenSettings 
     target.key = material.identity();
     target.alive = [material] { return material.IsAlive(); };
     const glm::vec4 from = material.color();
-    Color(
+    impl_->StartColor(
         std::move(target), from, glm::vec4(from.x, from.y, from.z, alpha), duration,
-        [material](const glm::vec4& c) mutable { material.alpha(c.w); }, std::move(settings));
+        [material](const glm::vec4& c) mutable { material.alpha(c.w); }, std::move(settings),
+        false);
 }
 
 void Tweens::Color(Graphic& graphic, glm::vec4 to, float duration, TweenSettings settings) {
@@ -374,9 +504,9 @@ void Tweens::Color(Graphic& graphic, glm::vec4 to, float duration, TweenSettings
     target.key = &graphic;
     target.owner = &graphic;
     Graphic* g = &graphic;
-    Color(
+    impl_->StartColor(
         std::move(target), graphic.color(), to, duration, [g](const glm::vec4& c) { g->color(c); },
-        std::move(settings));
+        std::move(settings), false);
 }
 
 void Tweens::Fade(Graphic& graphic, float alpha, float duration, TweenSettings settings) {
@@ -385,14 +515,14 @@ void Tweens::Fade(Graphic& graphic, float alpha, float duration, TweenSettings s
     target.owner = &graphic;
     Graphic* g = &graphic;
     const glm::vec4 from = graphic.color();
-    Color(
+    impl_->StartColor(
         std::move(target), from, glm::vec4(from.x, from.y, from.z, alpha), duration,
         [g](const glm::vec4& c) {
             glm::vec4 colour = g->color();
             colour.w = c.w;
             g->color(colour);
         },
-        std::move(settings));
+        std::move(settings), false);
 }
 
 void Tweens::Value(const Object* owner, float from, float to, float duration, FloatSetter setter,
@@ -405,6 +535,7 @@ void Tweens::Value(const Object* owner, float from, float to, float duration, Fl
     t.from.x = from;
     t.to.x = to;
     t.floatSetter = std::move(setter);
+    t.observes = true;
     impl_->Start(std::move(t), duration, std::move(settings));
 }
 

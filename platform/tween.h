@@ -15,7 +15,11 @@
 //   advances in the next frame; started before the stage, it shows its start value in this
 //   one's.
 // - Running tweens are applied in the order they were started: on a shared property the
-//   later one wins while both run. Starting one never stops another.
+//   later one wins while both run. Starting one never stops another, except a local move
+//   that could not show again: a newer LocalMove of the same node, no shorter, started
+//   outside the tween stage, with no tween of game code (a setter, a liveness test, a
+//   completion) or world Move started between the two, ends the older one where it stands
+//   (it would only have written values the newer one overwrites in the same pass).
 // - A duration of zero (or less) lands on the end value at once, inside the call, and
 //   runs the completion callback before the call returns.
 // - Kill(target) ends every tween of that target where it stands, without completing it.

@@ -1,4 +1,8 @@
 // The tween service: eases, start order, kill, punch, time scale, destroyed targets.
+#include <cstring>
+#include <functional>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -21,6 +25,12 @@ protected:
 
     Tweens& tweens;
 };
+
+TweenTarget KeyTarget(const void* key) {
+    TweenTarget target;
+    target.key = key;
+    return target;
+}
 
 struct EaseCase {
     Ease ease;
@@ -69,10 +79,11 @@ TEST_F(TweenTest, LaterMoveWinsWhileBothRunAndTheNodeEndsOnItsTarget) {
     const glm::vec3 start = node.localPosition();
     EXPECT_NEAR(start.x, 5.0f, 1e-3f);
     Step(2);
-    // Both run; the node follows the second one only: x heads for 0 from where the second
-    // began, never toward the first one's 10.
+    // The node follows the second one only: x heads for 0 from where the second began,
+    // never toward the first one's 10. The first, no longer than the second and
+    // overwritten at every step, could never show again: it ended when the second began.
     const float progress = 2.0f * kFrame / 0.1f;
-    EXPECT_EQ(tweens.runningCount(), 2);
+    EXPECT_EQ(tweens.runningCount(), 1);
     EXPECT_NEAR(node.localPosition().x, start.x * (1.0f - progress), 1e-3f);
     EXPECT_NEAR(node.localPosition().z, -4.0f * progress, 1e-3f);
     StepSeconds(0.1);
@@ -91,6 +102,145 @@ TEST_F(TweenTest, AnOlderLongerTweenTakesOverWhenTheLaterEnds) {
     EXPECT_GT(node.localPosition().x, 0.0f);  // nothing stopped the first one
     StepSeconds(0.5);
     EXPECT_EQ(node.localPosition().x, 10.0f);
+}
+
+// A move that a newer one overwrites may only end early where nothing could tell: the same
+// random moves run in two worlds, one of which starts a do-nothing value tween (game code
+// that could look at the nodes mid-pass, and outlasting any move) before every move, so
+// that no move ever ends early there. The nodes must stand in the same place, to the bit,
+// after every frame: a few nodes with many moves each, then more nodes than the service
+// reserves room for.
+TEST(SupersededMoveTest, EndingThemEarlyLeavesEveryNodeWhereRunningThemAllWould) {
+    struct Run {
+        Run(bool watch, int nodeCount) : tweens(InstallTweens(world)), watched(watch) {
+            for (int i = 0; i < nodeCount; ++i)
+                nodes.push_back(&world.CreateObject("node")->transform());
+            watcher = world.CreateObject("watcher");
+        }
+        void Move(size_t node, glm::vec3 to, float duration, Ease ease) {
+            if (watched) tweens.Value(watcher, 0.0f, 1.0f, 1.0f, [](float) {});
+            tweens.LocalMove(*nodes[node], to, duration, ease);
+        }
+        World world;
+        Tweens& tweens;
+        bool watched;
+        std::vector<Transform*> nodes;
+        GameObject* watcher = nullptr;
+        int mostRunning = 0;
+    };
+    struct Case {
+        int nodes;
+        int frames;
+        int mostStartsAFrame;
+    };
+    const float durations[] = {0.05f, 0.1f, 0.15f, 0.15f, 0.4f};
+    const Ease eases[] = {Ease::OutQuad, Ease::Linear, Ease::OutBack};
+    for (const Case c : {Case{4, 600, 4}, Case{1500, 90, 800}}) {
+        Run plain(false, c.nodes);
+        Run watched(true, c.nodes);
+        std::mt19937 random(19);
+        for (int frame = 0; frame < c.frames; ++frame) {
+            const auto starts = random() % static_cast<unsigned>(c.mostStartsAFrame);
+            for (unsigned s = 0; s < starts; ++s) {
+                const size_t node = random() % plain.nodes.size();
+                const glm::vec3 to(static_cast<float>(random() % 21) - 10.0f,
+                                   static_cast<float>(random() % 5),
+                                   -static_cast<float>(random() % 40));
+                const float duration = durations[random() % 5];
+                const Ease ease = eases[random() % 3];
+                plain.Move(node, to, duration, ease);
+                watched.Move(node, to, duration, ease);
+            }
+            for (Run* run : {&plain, &watched}) {
+                FrameDriver::Tick(run->world, 1.0f / 60.0f);
+                run->mostRunning = std::max(run->mostRunning, run->tweens.runningCount());
+            }
+            for (size_t n = 0; n < plain.nodes.size(); ++n) {
+                const glm::vec3 a = plain.nodes[n]->localPosition();
+                const glm::vec3 b = watched.nodes[n]->localPosition();
+                ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0)
+                    << c.nodes << " nodes: node " << n << " at frame " << frame;
+            }
+        }
+        // Only the watched world ran every move to its end (its watchers count too).
+        EXPECT_LT(plain.mostRunning * 3, watched.mostRunning) << c.nodes << " nodes";
+    }
+}
+
+// What may look at a node between an older move and a newer one keeps the older running:
+// game code (a value or colour setter, a completion) and a world move, which reads the
+// node's parents.
+TEST_F(TweenTest, AnythingThatCouldSeeTheOlderMoveKeepsItRunning) {
+    struct Case {
+        const char* name;
+        std::function<void(Tweens&, Transform& child, GameObject& owner)> start;
+    };
+    const Case cases[] = {
+        {"value setter",
+         [](Tweens& t, Transform&, GameObject& owner) {
+             t.Value(&owner, 0.0f, 1.0f, 1.0f, [](float) {});
+         }},
+        {"colour setter",
+         [](Tweens& t, Transform&, GameObject& owner) {
+             t.Color(KeyTarget(&owner), glm::vec4(0.0f), glm::vec4(1.0f), 1.0f,
+                     [](const glm::vec4&) {});
+         }},
+        {"completion",
+         [](Tweens& t, Transform&, GameObject& owner) {
+             t.Scale(owner.transform(), glm::vec3(2.0f), 1.0f, [] {});
+         }},
+        {"world move of a child",
+         [](Tweens& t, Transform& child, GameObject&) { t.Move(child, glm::vec3(1.0f), 1.0f); }},
+    };
+    for (const Case& c : cases) {
+        Transform& node = Node();
+        Transform& child = Node("child");
+        child.SetParent(&node, false);
+        GameObject* owner = world.CreateObject("owner");
+        tweens.LocalMove(node, glm::vec3(10.0f, 0.0f, 0.0f), 0.2f, Ease::Linear);
+        Step(1);
+        c.start(tweens, child, *owner);
+        tweens.LocalMove(node, glm::vec3(0.0f, 0.0f, -4.0f), 0.2f, Ease::Linear);
+        EXPECT_EQ(tweens.runningCount(), 3) << c.name;
+        tweens.Kill(node);
+        tweens.Kill(child);
+        tweens.Kill(static_cast<const Object*>(owner));
+        tweens.Kill(owner->transform());
+        EXPECT_EQ(tweens.runningCount(), 0) << c.name;
+    }
+}
+
+// And what a setter between them sees is the older move's step, not the frame before's.
+TEST_F(TweenTest, ASetterBetweenTwoMovesSeesTheOlderOnesStep) {
+    Transform& node = Node();
+    GameObject* owner = world.CreateObject("owner");
+    std::vector<float> seen;
+    tweens.LocalMove(node, glm::vec3(12.0f, 0.0f, 0.0f), 0.5f, Ease::Linear);
+    Step(1);
+    tweens.Value(owner, 0.0f, 1.0f, 0.5f, [&](float) { seen.push_back(node.localPosition().x); });
+    tweens.LocalMove(node, glm::vec3(-1.0f, 0.0f, 0.0f), 0.5f, Ease::Linear);
+    Step(3);
+    ASSERT_EQ(seen.size(), 3u);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const float older = 12.0f * static_cast<float>(i + 2) * kFrame / 0.5f;
+        EXPECT_NEAR(seen[i], older, 1e-3f) << "step " << i;
+    }
+    EXPECT_LT(node.localPosition().x, 1.0f);  // the newer one still wins
+}
+
+// A move started by a completion in mid-pass first steps in the next frame, while an older
+// move later in the pass still steps in this one.
+TEST_F(TweenTest, AMoveStartedInMidPassLeavesTheOlderItsStepInThatFrame) {
+    Transform& node = Node();
+    GameObject* owner = world.CreateObject("owner");
+    tweens.Value(
+        owner, 0.0f, 1.0f, 3.0f * kFrame, [](float) {},
+        [&] { tweens.LocalMove(node, glm::vec3(-1.0f, 0.0f, 0.0f), 0.5f, Ease::Linear); });
+    tweens.LocalMove(node, glm::vec3(12.0f, 0.0f, 0.0f), 0.5f, Ease::Linear);
+    Step(3);
+    EXPECT_NEAR(node.localPosition().x, 12.0f * 3.0f * kFrame / 0.5f, 1e-3f);
+    Step(1);
+    EXPECT_LT(node.localPosition().x, 12.0f * 3.0f * kFrame / 0.5f);  // the newer one's
 }
 
 TEST_F(TweenTest, AxisTweensLeaveTheOtherAxesToOthers) {
@@ -172,12 +322,6 @@ TEST_F(TweenTest, TimeScaleZeroFreezesTweensAndOneResumesThem) {
     StepSeconds(0.2);
     EXPECT_EQ(node.localPosition().x, 1.0f);
     EXPECT_EQ(completions, 1);
-}
-
-TweenTarget KeyTarget(const void* key) {
-    TweenTarget target;
-    target.key = key;
-    return target;
 }
 
 TEST_F(TweenTest, ColourTargetThatStopsBeingAliveEndsSilently) {
@@ -282,9 +426,19 @@ TEST_F(TweenTest, RunningTweensAllocateNothingPerFrame) {
     for (int i = 0; i < 200; ++i) nodes.push_back(&Node());
     for (Transform* n : nodes) tweens.LocalMove(*n, glm::vec3(1.0f), 10.0f);
     Step(2);
-    const uint64_t before = test::AllocationCount();
+    uint64_t before = test::AllocationCount();
     Step(30);
     EXPECT_EQ(test::AllocationCount() - before, 0u);
+
+    // Nor do moves restarted every frame, each ending the one before.
+    before = test::AllocationCount();
+    for (int frame = 0; frame < 30; ++frame) {
+        for (Transform* n : nodes)
+            tweens.LocalMove(*n, glm::vec3(static_cast<float>(frame)), 10.0f);
+        Step(1);
+    }
+    EXPECT_EQ(test::AllocationCount() - before, 0u);
+    EXPECT_EQ(tweens.runningCount(), 200);
 }
 
 }  // namespace
