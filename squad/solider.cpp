@@ -1,6 +1,8 @@
 // One soldier: reset on every hand-out, equipment by level, the run look, death and return.
 #include "squad/solider.h"
 
+#include <cstring>
+
 #include "combat/gun_controller.h"
 #include "combat/item.h"
 #include "level/level_manager.h"
@@ -73,9 +75,21 @@ void Solider::ChangeItems(int level) {
 
 void Solider::ChangeMove(bool startMoving) {
     if (Animator* a = anim.Get()) a->SetBool(kStartMovingParameter, startMoving);
+    TurnToHeading(startMoving);
+}
+
+void Solider::TurnToHeading(bool running) {
     Transform& node = transform();
+    const glm::quat found = node.localRotation();
+    // Bit for bit: a zero's sign decides which way an angle read back from it points.
+    const auto same = [](const glm::quat& a, const glm::quat& b) {
+        return std::memcmp(&a, &b, sizeof(glm::quat)) == 0;
+    };
+    const SettledHeading& settled = settledHeading_;
+    if (settled.known && settled.running == running && same(settled.rotation, found)) return;
     const glm::vec3 euler = node.localEulerAngles();
-    node.localEulerAngles(glm::vec3(euler.x, startMoving ? kRunHeading : kIdleHeading, euler.z));
+    node.localEulerAngles(glm::vec3(euler.x, running ? kRunHeading : kIdleHeading, euler.z));
+    settledHeading_ = {found, running, same(node.localRotation(), found)};
 }
 
 void Solider::ChangeMaterialToDie() {

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/render.h"
@@ -73,9 +75,20 @@ protected:
     void OnCollisionEnter(const Collision& collision) override;
 
 private:
+    // The heading goes through Euler angles and back, at two trigonometric conversions a
+    // frame; once the rotation it gives back is the rotation it found, each later frame
+    // would write that same rotation again, until something else turns the soldier.
+    struct SettledHeading {
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool running = false;
+        bool known = false;
+    };
+    void TurnToHeading(bool running);
+
     Material aliveMaterial;
     Ref<Renderer> render;
     int _soliderLevel = 0;
+    SettledHeading settledHeading_;
 };
 
 }  // namespace ss

@@ -185,6 +185,26 @@ TEST_F(RunTest, DuringARunGroundSoldiersRunAtFiftyFiveAndStackedOnesIdleAtSevent
     EXPECT_NEAR(Heading(*filed[0]), 75.0f, 1e-3f);
 }
 
+// The heading is kept from frame to frame without going through Euler angles again; a
+// soldier turned by anything else still gets it back, from the angles of its new turn.
+TEST_F(RunTest, ASoldierTurnedByOtherCodeTakesItsHeadingBackAndKeepsItsTilt) {
+    Lay(scene, "Lg0=0 1");
+    Solider* s = scene.FiledSoliders()[0];
+    Step(3);
+    ASSERT_NEAR(Heading(*s), 75.0f, 1e-3f);
+    Transform& node = s->transform();
+    node.localEulerAngles({20.0f, 10.0f, 5.0f});
+    const glm::vec3 tilt = node.localEulerAngles();
+    Transform& reference = world.CreateObject("reference")->transform();
+    reference.localEulerAngles({tilt.x, 75.0f, tilt.z});
+    Step();
+    EXPECT_EQ(node.localRotation(), reference.localRotation());
+    Step(3);
+    EXPECT_NEAR(Heading(*s), 75.0f, 1e-3f);
+    EXPECT_NEAR(node.localEulerAngles().x, 20.0f, 1e-3f);
+    EXPECT_NEAR(node.localEulerAngles().z, 5.0f, 1e-3f);
+}
+
 TEST_F(RunTest, ADeadSoldierLooksDeadIdlesAndPlaysDie) {
     Lay(scene, "Lg0=0 1");
     scene.level->startGame = true;
