@@ -255,26 +255,52 @@ struct Tweens::Impl {
         return t.kind == Kind::Punch ? raw : EaseValue(t.ease, raw);
     }
 
-    void Start(Tween&& proto, float duration, TweenSettings&& settings) {
-        proto.ease = settings.ease;
-        if (!(duration > 0.0f)) {
-            if (!TargetAlive(proto)) return;
-            Apply(proto, 1.0f, true);
-            if (settings.onComplete) settings.onComplete();
-            return;
-        }
+    // A tween is filled in its slot, so that nothing the size of a tween is built and moved.
+    // The slot comes back at once if the tween lands inside the call.
+    Tween& Begin(Kind kind) {
         const uint32_t index = Acquire();
         Tween& t = At(index);
-        t = std::move(proto);
+        t.kind = kind;
+        t.slot = index;
+        t.observes = false;
+        t.axis = 0;
+        t.halfSwings = 0;
+        t.elasticity = 0.0f;
+        t.slots = nullptr;
+        t.id = {};
+        t.key = nullptr;
+        t.node = nullptr;
+        t.from = glm::vec4(0.0f);
+        t.to = glm::vec4(0.0f);
+        return t;
+    }
+
+    Tween& BeginNode(Kind kind, Transform& node) {
+        Tween& t = Begin(kind);
+        t.node = &node;
+        t.key = &node;
+        SetOwner(t, &node.gameObject());
+        return t;
+    }
+
+    void Start(Tween& t, float duration, TweenSettings&& settings) {
+        t.ease = settings.ease;
+        if (!(duration > 0.0f)) {
+            const bool alive = TargetAlive(t);
+            if (alive) Apply(t, 1.0f, true);
+            ResetCallables(t);
+            freeSlots.push_back(t.slot);
+            if (alive && settings.onComplete) settings.onComplete();
+            return;
+        }
         t.live = true;
         t.duration = duration;
         t.startTime = world.time().time();
         t.startFrame = world.frameCount();
         t.seq = nextSeq++;
-        t.slot = index;
         t.onComplete = std::move(settings.onComplete);
         t.observes = t.observes || t.onComplete || t.kind == Kind::Move;
-        order.push_back(index);
+        order.push_back(t.slot);
         ++liveCount;
         if (t.kind == Kind::LocalMove) EndMoveItSupersedes(t);
         if (t.observes) newestObserverSeq = t.seq;
@@ -296,13 +322,17 @@ struct Tweens::Impl {
     void Release(Tween& t) {
         if (t.kind == Kind::LocalMove) latestMoves.EraseIfSlot(t.node, t.slot);
         t.live = false;
+        ResetCallables(t);
+        t.node = nullptr;
+        --liveCount;
+        anyDead = true;
+    }
+
+    static void ResetCallables(Tween& t) {
         t.floatSetter.Reset();
         t.colorSetter.Reset();
         t.alive.Reset();
         t.onComplete.Reset();
-        t.node = nullptr;
-        --liveCount;
-        anyDead = true;
     }
 
     void Advance() {
@@ -370,8 +400,7 @@ struct Tweens::Impl {
     void StartColor(TweenTarget&& target, glm::vec4 from, glm::vec4 to, float duration,
                     ColorSetter&& setter, TweenSettings&& settings, bool observes) {
         if (!setter) return;
-        Tween t;
-        t.kind = Kind::Color;
+        Tween& t = Begin(Kind::Color);
         t.key = target.key;
         SetOwner(t, target.owner);
         t.alive = std::move(target.alive);
@@ -379,16 +408,7 @@ struct Tweens::Impl {
         t.to = to;
         t.colorSetter = std::move(setter);
         t.observes = observes;
-        Start(std::move(t), duration, std::move(settings));
-    }
-
-    static Tween NodeTween(Kind kind, Transform& node) {
-        Tween t;
-        t.kind = kind;
-        t.node = &node;
-        t.key = &node;
-        SetOwner(t, &node.gameObject());
-        return t;
+        Start(t, duration, std::move(settings));
     }
 
     static void SetOwner(Tween& t, const Object* owner) {
@@ -399,18 +419,18 @@ struct Tweens::Impl {
 
     void StartNode(Kind kind, Transform& node, glm::vec4 from, glm::vec4 to, float duration,
                    TweenSettings&& settings) {
-        auto t = NodeTween(kind, node);
+        Tween& t = BeginNode(kind, node);
         t.from = from;
         t.to = to;
-        Start(std::move(t), duration, std::move(settings));
+        Start(t, duration, std::move(settings));
     }
 
     void StartAxis(Transform& node, int axis, float to, float duration, TweenSettings&& settings) {
-        auto t = NodeTween(Kind::LocalAxis, node);
+        Tween& t = BeginNode(Kind::LocalAxis, node);
         t.axis = static_cast<unsigned char>(axis);
         t.from.x = node.localPosition()[axis];
         t.to.x = to;
-        Start(std::move(t), duration, std::move(settings));
+        Start(t, duration, std::move(settings));
     }
 
     World& world;
@@ -462,7 +482,7 @@ void Tweens::LocalRotate(Transform& node, glm::vec3 eulerTo, float duration,
 
 void Tweens::PunchScale(Transform& node, glm::vec3 punch, float duration, int vibrato,
                         float elasticity, TweenSettings settings) {
-    auto t = Impl::NodeTween(Kind::Punch, node);
+    Impl::Tween& t = impl_->BeginNode(Kind::Punch, node);
     t.from = glm::vec4(node.localScale(), 0.0f);
     t.to = glm::vec4(punch, 0.0f);
     // Out and back at the least; more swings as the vibrato and the duration allow.
@@ -470,7 +490,7 @@ void Tweens::PunchScale(Transform& node, glm::vec3 punch, float duration, int vi
         std::round(static_cast<float>(std::max(vibrato, 0)) * std::max(duration, 0.0f));
     t.halfSwings = std::max(2, static_cast<int>(swings));
     t.elasticity = std::clamp(elasticity, 0.0f, 1.0f);
-    impl_->Start(std::move(t), duration, std::move(settings));
+    impl_->Start(t, duration, std::move(settings));
 }
 
 void Tweens::Color(TweenTarget target, glm::vec4 from, glm::vec4 to, float duration,
@@ -528,15 +548,14 @@ void Tweens::Fade(Graphic& graphic, float alpha, float duration, TweenSettings s
 void Tweens::Value(const Object* owner, float from, float to, float duration, FloatSetter setter,
                    TweenSettings settings) {
     if (!setter) return;
-    Impl::Tween t;
-    t.kind = Kind::Value;
+    Impl::Tween& t = impl_->Begin(Kind::Value);
     t.key = owner;
     Impl::SetOwner(t, owner);
     t.from.x = from;
     t.to.x = to;
     t.floatSetter = std::move(setter);
     t.observes = true;
-    impl_->Start(std::move(t), duration, std::move(settings));
+    impl_->Start(t, duration, std::move(settings));
 }
 
 int Tweens::Kill(const Transform& node) {
