@@ -119,7 +119,10 @@ void Animator::SetBool(std::string_view name, bool value) {
         return;
     }
     if (values_.size() != parameters_.size()) values_.resize(parameters_.size());
-    values_[static_cast<size_t>(parameter)] = value ? 1 : 0;
+    char& stored = values_[static_cast<size_t>(parameter)];
+    // Set to what it holds, nothing changed: the frame's own step follows the transitions.
+    if (stored == (value ? 1 : 0)) return;
+    stored = value ? 1 : 0;
     FollowTransitions();
 }
 

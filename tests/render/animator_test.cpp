@@ -67,6 +67,8 @@ TEST_F(AnimatorTest, AnyStateTransitionsAndConditionsThatAlreadyHold) {
     animator->SetBool("IsSaved", true);
     EXPECT_EQ(animator->currentState(), "saved");
     animator->Play("tied");
+    animator->SetBool("IsSaved", true);
+    EXPECT_EQ(animator->currentState(), "tied") << "setting what it holds changes nothing";
     Step();
     EXPECT_EQ(animator->currentState(), "saved")
         << "the machine follows a condition that still holds";
