@@ -255,6 +255,10 @@ void BulletPhysics::BodyLive(Rigidbody& rigidbody, bool live) {
         return;
     }
     RemoveBody(b);
+    // A force waits for the body's next step in the world: one still waiting when the body
+    // leaves it is dropped, not carried into its next use (a pooled object's next life).
+    if (b.rb != nullptr) b.rb->clearForces();
+    BodyState::PendingForce(rigidbody) = glm::vec3(0.0f);
     std::erase(liveBodies_, &b);
     scratchStates_.assign(b.colliders.begin(), b.colliders.end());
     for (ColliderState* c : scratchStates_) Rehome(*c);

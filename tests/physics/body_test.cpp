@@ -63,6 +63,24 @@ TEST_F(BodyTest, ForceAndImpulseOnABodyNotYetSimulatedStillCount) {
     EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-5f);
 }
 
+// A force waits for the body's next step; a body taken out of the world first (an object
+// back in its pool) drops it instead of taking it into its next use.
+TEST_F(BodyTest, AForceStillWaitingWhenTheBodyIsDeactivatedIsDropped) {
+    for (const bool simulated : {true, false}) {
+        GameObject* coin = Ball(simulated ? "simulated" : "new", {0, 0, 0}, 0.2f);
+        Rigidbody* rb = Body(coin);
+        if (simulated) StepSeconds(Time::kFixedDeltaTime);
+        rb->AddForce({0, 0, 50});
+        coin->SetActive(false);
+        StepSeconds(Time::kFixedDeltaTime);
+        coin->SetActive(true);
+        StepSeconds(0.1);
+        EXPECT_EQ(rb->velocity(), glm::vec3(0.0f)) << (simulated ? "simulated" : "not yet");
+        EXPECT_EQ(coin->transform().position(), glm::vec3(0.0f));
+        world.Destroy(coin);
+    }
+}
+
 TEST_F(BodyTest, KinematicBodiesIgnoreForcesAndImpulses) {
     GameObject* piece = Ball("piece", {0, 0, 0}, 0.2f);
     Rigidbody* rb = Body(piece, true, true);
