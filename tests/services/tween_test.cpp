@@ -107,9 +107,11 @@ TEST_F(TweenTest, AnOlderLongerTweenTakesOverWhenTheLaterEnds) {
 // A move that a newer one overwrites may only end early where nothing could tell: the same
 // random moves run in two worlds, one of which starts a do-nothing value tween (game code
 // that could look at the nodes mid-pass, and outlasting any move) before every move, so
-// that no move ever ends early there. The nodes must stand in the same place, to the bit,
-// after every frame: a few nodes with many moves each, then more nodes than the service
-// reserves room for.
+// that no move ends early there (the tests below hold that rule). Both worlds also run
+// the same tweens that look at a node at every step for a while, and the same completions
+// that start moves in mid-pass. The nodes must stand in the same place after every frame,
+// and the lookers must have seen the same, to the bit: a few nodes with many moves each,
+// then more nodes than the service reserves room for.
 TEST(SupersededMoveTest, EndingThemEarlyLeavesEveryNodeWhereRunningThemAllWould) {
     struct Run {
         Run(bool watch, int nodeCount) : tweens(InstallTweens(world)), watched(watch) {
@@ -121,11 +123,21 @@ TEST(SupersededMoveTest, EndingThemEarlyLeavesEveryNodeWhereRunningThemAllWould)
             if (watched) tweens.Value(watcher, 0.0f, 1.0f, 1.0f, [](float) {});
             tweens.LocalMove(*nodes[node], to, duration, ease);
         }
+        void Look(size_t node, float duration) {
+            tweens.Value(watcher, 0.0f, 1.0f, duration,
+                         [this, node](float) { seen.push_back(nodes[node]->localPosition()); });
+        }
+        void MoveLater(float delay, size_t node, glm::vec3 to, float duration, Ease ease) {
+            tweens.Value(
+                watcher, 0.0f, 1.0f, delay, [](float) {},
+                [this, node, to, duration, ease] { Move(node, to, duration, ease); });
+        }
         World world;
         Tweens& tweens;
         bool watched;
         std::vector<Transform*> nodes;
         GameObject* watcher = nullptr;
+        std::vector<glm::vec3> seen;
         int mostRunning = 0;
     };
     struct Case {
@@ -148,8 +160,23 @@ TEST(SupersededMoveTest, EndingThemEarlyLeavesEveryNodeWhereRunningThemAllWould)
                                    -static_cast<float>(random() % 40));
                 const float duration = durations[random() % 5];
                 const Ease ease = eases[random() % 3];
-                plain.Move(node, to, duration, ease);
-                watched.Move(node, to, duration, ease);
+                switch (random() % 8) {
+                    case 0: {
+                        const float lookFor = durations[random() % 5];
+                        plain.Look(node, lookFor);
+                        watched.Look(node, lookFor);
+                        break;
+                    }
+                    case 1: {
+                        const float delay = durations[random() % 5];
+                        plain.MoveLater(delay, node, to, duration, ease);
+                        watched.MoveLater(delay, node, to, duration, ease);
+                        break;
+                    }
+                    default:
+                        plain.Move(node, to, duration, ease);
+                        watched.Move(node, to, duration, ease);
+                }
             }
             for (Run* run : {&plain, &watched}) {
                 FrameDriver::Tick(run->world, 1.0f / 60.0f);
@@ -162,8 +189,14 @@ TEST(SupersededMoveTest, EndingThemEarlyLeavesEveryNodeWhereRunningThemAllWould)
                     << c.nodes << " nodes: node " << n << " at frame " << frame;
             }
         }
+        ASSERT_EQ(plain.seen.size(), watched.seen.size()) << c.nodes << " nodes";
+        EXPECT_EQ(std::memcmp(plain.seen.data(), watched.seen.data(),
+                              plain.seen.size() * sizeof(glm::vec3)),
+                  0)
+            << c.nodes << " nodes";
         // Only the watched world ran every move to its end (its watchers count too).
-        EXPECT_LT(plain.mostRunning * 3, watched.mostRunning) << c.nodes << " nodes";
+        EXPECT_LT(plain.mostRunning * 2, watched.mostRunning)
+            << c.nodes << " nodes: " << plain.mostRunning << " and " << watched.mostRunning;
     }
 }
 
