@@ -81,7 +81,7 @@ private:
     struct SettledHeading {
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         bool running = false;
-        bool known = false;
+        bool known = false;  // the round trip for `running` gave back `rotation`
     };
     void TurnToHeading(bool running);
 
