@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-dejavu-core libstb-dev
   libgl-dev libgl1-mesa-dri libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool xauth
+  xvfb xdotool xauth bc
 )
 
 missing=()

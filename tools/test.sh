@@ -5,8 +5,10 @@
 #   clang    Debian's clang, warnings as errors: every test but the app ones gcc runs
 #   tsan     ThreadSanitizer build of the programs that start threads, and their tests
 #   format   every tracked C++ file matches .clang-format (tools/format_check.sh)
-# Every stage runs even when an earlier one failed; the summary lists each with its time,
-# and the exit code is 1 when any failed.
+# Every stage runs even when an earlier one failed; the summary lists each with its time
+# and the names of the tests that failed, after those tests have run once more with their
+# output (so the end of the log tells what broke and whether it breaks again); the exit code
+# is 1 when any stage failed, whatever the second run gave.
 #   tools/test.sh                  every stage
 #   tools/test.sh release format   those stages only (also: debug)
 set -uo pipefail
@@ -26,18 +28,44 @@ run_preset() {
     ctest --preset "${preset}" -j "${jobs}"
 }
 
+# At most this many failed tests of a stage are named and run once more.
+most_named=10
+failed_list() { echo "build/$1/Testing/Temporary/LastTestsFailed.log"; }
+failed_count() { if [[ -s $(failed_list "$1") ]]; then wc -l < "$(failed_list "$1")"; else echo 0; fi; }
+# The names of the stage's first failed tests, comma-separated, and how many more failed.
+failed_names() {
+  local count
+  count=$(failed_count "$1")
+  cut -d: -f2- "$(failed_list "$1")" | head -n "${most_named}" | paste -sd, - | sed 's/,/, /g'
+  ((count > most_named)) && echo " and $((count - most_named)) more"
+  return 0
+}
+
 summary=()
 failed=0
+again=()
 for stage in "${stages[@]}"; do
   start=${SECONDS}
+  rm -f "$(failed_list "${stage}")"
   case ${stage} in
     format) echo "== format: check"; bash tools/format_check.sh ;;
     *) run_preset "${stage}" ;;
   esac
   status=$?
   result=ok
-  if ((status != 0)); then result="FAILED (exit ${status})"; failed=1; fi
+  if ((status != 0)); then
+    result="FAILED (exit ${status})"
+    failed=1
+    count=$(failed_count "${stage}")
+    if ((count > 0)); then result+=": $(failed_names "${stage}" | paste -sd '' -)"; fi
+    if ((count > 0 && count <= most_named)); then again+=("${stage}"); fi
+  fi
   summary+=("$(printf '%-8s %4ds  %s' "${stage}" $((SECONDS - start)) "${result}")")
+done
+
+for stage in "${again[@]}"; do
+  echo "== ${stage}: the failed tests once more, alone"
+  ctest --preset "${stage}" --rerun-failed --output-on-failure -j 1 2>&1 | tail -n 60
 done
 
 echo "== summary"
