@@ -21,8 +21,13 @@ SLOWDOWN=$3
 SCENE=$4
 DATA=$5
 LIB=$6
+PROBE=$7
 SHOTS="$DATA/StackSquad_Screenshot/540x960"
 source "$LIB"
+# The win screen's reward panel, dark where the track would show.
+won_shown() {
+  "$PROBE" "$1" --pixel 0.7 0.46 | awk '$1 == "pixel" { exit !($2 < 90 && $3 < 90 && $4 < 90) }'
+}
 wait_for_display
 "$BIN" --scene "$SCENE" --data-dir "$DATA" --window 540x960 --fps > "$WORK/run.txt" 2>&1 &
 game=$!
@@ -50,15 +55,22 @@ sleep 1.0
 drag 440 200 520
 sleep 0.4
 shoot spread
-# The end point, the carry to the win wall and the win screen.
-pause 10
+# The end point, the carry to the win wall and the win screen, about 8 s of the game's time
+# on. A busy machine can hold the game back (a frame counts 0.1 s at most), so the picture
+# is taken again until the reward's dark panel is there, or the wait gives up on the win.
+pause 8
+give_up=$((SECONDS + 20 * SLOWDOWN))
 shoot win
+until won_shown "$WORK/win.png" || ((SECONDS > give_up)); do
+  sleep 0.5
+  shoot win
+done
 kill "$game"
 wait "$game" || true
 INNER
 
 xvfb-run -a -s "-noreset -screen 0 1080x1920x24" bash "$WORK/session.sh" "$BIN" "$WORK" "$SLOWDOWN" "$GAME_SCENE" "$DATA" \
-  "$(cd "$(dirname "$0")" && pwd)/session_lib.sh" ||
+  "$(cd "$(dirname "$0")" && pwd)/session_lib.sh" "$PROBE" ||
   fail "window session failed: $(cat "$WORK"/run.txt 2> /dev/null)"
 grep -h "frames per second" "$WORK/run.txt" || true
 
