@@ -43,15 +43,16 @@ done
 shoot start
 # The first tap on the track starts the run through Map1. Its hostage joins, then a drag to
 # the right stacks the rows for the wall's narrow gap (met 3.1 s after the tap); once the
-# squad is through (3.4 s), a drag to the left spreads it past the middle block (4.9 s).
-# These waits are the game's own seconds, so they are not scaled for slower builds; each
-# picture freezes the game while it is taken.
+# squad is through, a drag to the left spreads it past the middle block. That drag must
+# begin between 3.3 and 4.5 s after the tap; it begins at about 3.9 s (2 + 0.3 for the
+# first drag + 0.25 + 1.3; the picture between freezes the game while it is taken). These
+# waits are the game's own seconds, so they are not scaled for slower builds.
 xdotool mousemove --window "$WINDOW" 270 420 click 1
 sleep 2.0
 drag 200 440 520
 sleep 0.25
 shoot stacked
-sleep 1.0
+sleep 1.3
 drag 440 200 520
 sleep 0.4
 shoot spread

@@ -40,16 +40,15 @@ shoot() {
   mv "$newest" "$WORK/$name.png"
   xdotool key --window "$WINDOW" o
 }
-# A drag across the track, a few pixels every 15 ms, as a finger moves.
+# A drag across the track, a few pixels every 15 ms, as a finger moves: 0.3 s in all. One
+# xdotool runs the whole drag, so a busy machine, slow to start programs, neither draws it
+# out nor delays what the caller does after it.
 drag() {
-  local from=$1 to=$2 y=$3 x
-  local step=$(((to - from) / 20))
-  xdotool mousemove --window "$WINDOW" "$from" "$y" mousedown 1
-  x=$from
+  local from=$1 to=$2 y=$3 x=$1
+  local step=$(((to - from) / 20)) moves=()
   for _ in $(seq 20); do
     x=$((x + step))
-    xdotool mousemove --window "$WINDOW" "$x" "$y"
-    sleep 0.015
+    moves+=(mousemove --window "$WINDOW" "$x" "$y" sleep 0.015)
   done
-  xdotool mouseup 1
+  xdotool mousemove --window "$WINDOW" "$from" "$y" mousedown 1 "${moves[@]}" mouseup 1
 }
