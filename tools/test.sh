@@ -32,13 +32,12 @@ run_preset() {
 most_named=10
 failed_list() { echo "build/$1/Testing/Temporary/LastTestsFailed.log"; }
 failed_count() { if [[ -s $(failed_list "$1") ]]; then wc -l < "$(failed_list "$1")"; else echo 0; fi; }
-# The names of the stage's first failed tests, comma-separated, and how many more failed.
+# One line: the names of the stage's first failed tests, and how many more failed.
 failed_names() {
-  local count
-  count=$(failed_count "$1")
-  cut -d: -f2- "$(failed_list "$1")" | head -n "${most_named}" | paste -sd, - | sed 's/,/, /g'
-  ((count > most_named)) && echo " and $((count - most_named)) more"
-  return 0
+  local count=$2 names
+  names=$(cut -d: -f2- "$(failed_list "$1")" | head -n "${most_named}" | paste -sd, - | sed 's/,/, /g')
+  if ((count > most_named)); then names+=" and $((count - most_named)) more"; fi
+  echo "${names}"
 }
 
 summary=()
@@ -57,7 +56,7 @@ for stage in "${stages[@]}"; do
     result="FAILED (exit ${status})"
     failed=1
     count=$(failed_count "${stage}")
-    if ((count > 0)); then result+=": $(failed_names "${stage}" | paste -sd '' -)"; fi
+    if ((count > 0)); then result+=": $(failed_names "${stage}" "${count}")"; fi
     if ((count > 0 && count <= most_named)); then again+=("${stage}"); fi
   fi
   summary+=("$(printf '%-8s %4ds  %s' "${stage}" $((SECONDS - start)) "${result}")")
